@@ -1,0 +1,59 @@
+// How a run ends.
+//
+// A run ends exactly once: by the normal stop BeendeLauf (every exit of the
+// tool's own, failures included, status 0) or by MeldeLaufzeitfehler, a fault
+// the tool has no branch of its own for (status = level of the fault).
+// Both close every file still open and then throw LaufEnde, which only main()
+// catches; nothing below main calls exit(), so every step is testable in-process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LaufEnde {
+  int status;
+};
+
+// Kinds of run-time fault; the value is the fault's fixed number.
+enum class Fehlerart : int {
+  ZeichenInZahl = 173,      // a character that cannot stand in a number (level 4)
+  TextStattZahl = 182,      // quoted text where a number is expected (level 4)
+  Wiederholungsfaktor = 185,  // repeat count below 1 or missing (level 8)
+  GanzzahlBereich = 171,    // integer outside 32 bits (level 8)
+  RealBereich = 176,        // real too large for single precision (level 8)
+  Dateiende = 21,           // no further record (level 12)
+  Dateioperation = 22,      // open, read, write or close failed (level 12)
+  Speicher = 912,           // the grid fields cannot be reserved (level 16)
+};
+
+// Exit status of a run that the fault ends.
+int Stufe(Fehlerart art);
+
+// Everything a diagnostic shows; fill what the kind needs.
+struct Laufzeitfehler {
+  explicit Laufzeitfehler(Fehlerart a) : art(a) {}
+
+  Fehlerart art;
+  std::string datei;        // file concerned (empty for memory)
+  std::int64_t satznummer = 0;  // record number in the file, from 1; 0 when none
+  std::string ort;          // place in the program where the fault arose
+  std::string wert;         // offending value or token (171, 176, 182, 185)
+  std::string satz;         // the record as read (173)
+  std::size_t spalte = 0;   // column of the bad character in the record, from 1 (173)
+  std::string operation;    // failing file operation (22)
+  int fehlernummer = 0;     // errno of the failing operation (22)
+  std::uint64_t kb_belegt = 0;     // memory already in use (912)
+  std::uint64_t kb_benoetigt = 0;  // memory required (912)
+};
+
+// Normal stop: close every open file, write nothing, throw LaufEnde{0}.
+// A file that cannot be closed turns this into a file-operation fault.
+[[noreturn]] void BeendeLauf();
+
+// Run-time diagnostic: write the diagnostic to standard error, close every
+// open file, throw LaufEnde{Stufe(art)}.
+[[noreturn]] void MeldeLaufzeitfehler(const Laufzeitfehler& fehler);
+
+// Shorthand for a failed file operation, with the current errno.
+[[noreturn]] void MeldeDateifehler(const std::string& datei, const char* operation,
+                                   int fehlernummer, std::string ort);

@@ -1,0 +1,26 @@
+#include "recordio/leseergebnis.h"
+
+#include <string>
+
+[[noreturn]] void MeldeLesefehler(const Eingabedatei& datei, const Leseergebnis& ergebnis,
+                                  const std::string& ort) {
+  Laufzeitfehler f{ergebnis.ausgang == Leseergebnis::Dateiende ? Fehlerart::Dateiende
+                                                               : ergebnis.art};
+  f.datei = datei.name();
+  f.ort = ort;
+  if (f.art == Fehlerart::Dateiende) {
+    f.satznummer = datei.satznummer() + 1;  // the record that was missing
+  } else if (f.art == Fehlerart::Dateioperation) {
+    f.satznummer = datei.satznummer() + 1;
+    f.operation = "read";
+    f.fehlernummer = ergebnis.fehlernummer;
+  } else {
+    const std::string_view satz = datei.letzterSatz();
+    f.satznummer = datei.satznummer();
+    f.satz = std::string(satz);
+    f.spalte = ergebnis.stelle + 1;
+    if (ergebnis.anfang < satz.size())
+      f.wert = std::string(satz.substr(ergebnis.anfang, ergebnis.laenge));
+  }
+  MeldeLaufzeitfehler(f);
+}

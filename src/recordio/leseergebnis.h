@@ -1,0 +1,29 @@
+// The outcome of every read, and how a read without a branch of its own for
+// end of file or error ends the run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "recordio/laufende.h"
+#include "recordio/satzdatei.h"
+
+struct Leseergebnis {
+  enum : int { Normal = 0, Dateiende = 1, Fehler = 2 };
+  int ausgang = Normal;
+  // The rest describes an error, in the record the read took last.
+  Fehlerart art = Fehlerart::Dateiende;
+  std::size_t stelle = 0;                // bad character, from 0 (ZeichenInZahl)
+  std::size_t anfang = 0, laenge = 0;    // offending value (ranges, quotes, repeats)
+  int fehlernummer = 0;                  // errno when reading the file failed
+};
+
+// Reports the outcome as a run-time diagnostic naming the file, the record,
+// and the place ort; does not return.
+[[noreturn]] void MeldeLesefehler(const Eingabedatei& datei, const Leseergebnis& ergebnis,
+                                  const std::string& ort);
+
+// For reads that have no branch of their own: anything but Normal ends the run.
+inline void Pruefe(const Eingabedatei& datei, const Leseergebnis& ergebnis, const char* ort) {
+  if (ergebnis.ausgang != Leseergebnis::Normal) MeldeLesefehler(datei, ergebnis, ort);
+}

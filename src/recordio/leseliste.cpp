@@ -1,0 +1,233 @@
+#include "recordio/leseliste.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "recordio/zahleingabe.h"
+
+namespace {
+
+bool istTrenner(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+bool istAnfuehrung(char c) { return c == '\'' || c == '"'; }
+
+class Listenleser {
+ public:
+  explicit Listenleser(Eingabedatei& datei) : datei_(datei) {}
+  Leseergebnis lies(std::span<const Ziel> ziele);
+
+ private:
+  enum class Fund { Wert, Null, Schraegstrich, Abbruch };
+
+  bool naechsterSatz();
+  bool ueberspringeLeeres();
+  Fund sucheWert(bool& komma);
+  bool leseWert(Ziel::Art art);
+  bool leseZitat();
+  bool leseWiederholung(std::size_t ende);
+  bool weiseZu(const Ziel& ziel, std::size_t k);
+  bool fehler(Fehlerart art, std::size_t stelle);
+
+  Eingabedatei& datei_;
+  std::string_view satz_;
+  std::size_t pos_ = 0;
+  Leseergebnis ergebnis_;
+
+  // The value in hand: a token of the current record, or a quoted text.
+  std::string_view token_;
+  std::size_t tokenAnfang_ = 0;
+  bool zitiert_ = false;
+  std::string zitat_;
+  std::size_t wiederholungen_ = 0;  // elements still to receive the value in hand
+  std::size_t nullen_ = 0;          // null values still to give out
+};
+
+bool Listenleser::naechsterSatz() {
+  pos_ = 0;
+  switch (datei_.naechsterSatz(satz_)) {
+    case Satzstatus::Da:
+      return true;
+    case Satzstatus::Dateiende:
+      ergebnis_.ausgang = Leseergebnis::Dateiende;
+      return false;
+    case Satzstatus::Lesefehler:
+      ergebnis_.ausgang = Leseergebnis::Fehler;
+      ergebnis_.art = Fehlerart::Dateioperation;
+      ergebnis_.fehlernummer = datei_.fehlernummer();
+      return false;
+  }
+  return false;
+}
+
+// Blanks, tabs and record ends; blank and empty records are passed over.
+bool Listenleser::ueberspringeLeeres() {
+  for (;;) {
+    while (pos_ < satz_.size() && (satz_[pos_] == ' ' || satz_[pos_] == '\t')) ++pos_;
+    if (pos_ < satz_.size()) return true;
+    if (!naechsterSatz()) return false;
+  }
+}
+
+Listenleser::Fund Listenleser::sucheWert(bool& komma) {
+  for (;;) {
+    if (!ueberspringeLeeres()) return Fund::Abbruch;
+    const char c = satz_[pos_];
+    if (c == '/') return Fund::Schraegstrich;
+    if (c != ',') return Fund::Wert;
+    ++pos_;
+    if (komma) return Fund::Null;  // a comma right after a comma, or before the first value
+    komma = true;
+  }
+}
+
+bool Listenleser::fehler(Fehlerart art, std::size_t stelle) {
+  ergebnis_.ausgang = Leseergebnis::Fehler;
+  ergebnis_.art = art;
+  ergebnis_.stelle = stelle;
+  ergebnis_.anfang = tokenAnfang_;
+  ergebnis_.laenge = token_.size();
+  return false;
+}
+
+// A quoted text; a record end inside it adds nothing and the text goes on.
+bool Listenleser::leseZitat() {
+  const char marke = satz_[pos_++];
+  zitat_.clear();
+  zitiert_ = true;
+  for (;;) {
+    if (pos_ >= satz_.size()) {
+      if (!naechsterSatz()) return false;
+      continue;
+    }
+    const char c = satz_[pos_++];
+    if (c == marke) {
+      if (pos_ < satz_.size() && satz_[pos_] == marke) {
+        ++pos_;
+      } else {
+        return true;
+      }
+    }
+    zitat_ += c;
+  }
+}
+
+// The repeat count r stands in token_ (ending at an asterisk); the rest of
+// the value starts at pos_ and its token would end at ende.
+bool Listenleser::leseWiederholung(std::size_t ende) {
+  std::int32_t r = 0;
+  Zahlfehler zf{};
+  if (token_.empty()) return fehler(Fehlerart::Wiederholungsfaktor, tokenAnfang_);
+  if (!LeseGanzzahl(token_, r, zf)) return fehler(zf.art, tokenAnfang_ + zf.stelle);
+  if (r < 1) return fehler(Fehlerart::Wiederholungsfaktor, tokenAnfang_);
+  if (pos_ == ende) {
+    nullen_ = static_cast<std::size_t>(r);
+    return true;
+  }
+  wiederholungen_ = static_cast<std::size_t>(r);
+  return true;
+}
+
+bool Listenleser::leseWert(Ziel::Art art) {
+  zitiert_ = false;
+  tokenAnfang_ = pos_;
+  if (art == Ziel::Art::Text) {
+    if (istAnfuehrung(satz_[pos_])) {
+      wiederholungen_ = 1;
+      return leseZitat();
+    }
+    // digits directly followed by an asterisk are a repeat count
+    std::size_t z = pos_;
+    while (z < satz_.size() && satz_[z] >= '0' && satz_[z] <= '9') ++z;
+    if (z > pos_ && z < satz_.size() && satz_[z] == '*') {
+      token_ = satz_.substr(pos_, z - pos_);
+      pos_ = z + 1;
+      if (pos_ < satz_.size() && istAnfuehrung(satz_[pos_])) {
+        if (!leseWiederholung(pos_ + 1)) return false;
+        return leseZitat();
+      }
+      std::size_t ende = pos_;
+      while (ende < satz_.size() && !istTrenner(satz_[ende])) ++ende;
+      if (!leseWiederholung(ende)) return false;
+      tokenAnfang_ = pos_;
+      token_ = satz_.substr(pos_, ende - pos_);
+      pos_ = ende;
+      return true;
+    }
+  }
+  std::size_t ende = pos_;
+  std::size_t stern = std::string_view::npos;
+  while (ende < satz_.size() && !istTrenner(satz_[ende])) {
+    if (satz_[ende] == '*' && stern == std::string_view::npos) stern = ende;
+    ++ende;
+  }
+  if (art != Ziel::Art::Text && stern != std::string_view::npos) {
+    token_ = satz_.substr(pos_, stern - pos_);
+    pos_ = stern + 1;
+    if (!leseWiederholung(ende)) return false;
+    tokenAnfang_ = pos_;
+  } else {
+    wiederholungen_ = 1;
+  }
+  token_ = satz_.substr(tokenAnfang_, ende - tokenAnfang_);
+  pos_ = ende;
+  return true;
+}
+
+bool Listenleser::weiseZu(const Ziel& ziel, std::size_t k) {
+  Zahlfehler zf{};
+  switch (ziel.art) {
+    case Ziel::Art::Ganzzahl:
+    case Ziel::Art::Real: {
+      if (!token_.empty() && istAnfuehrung(token_[0]))
+        return fehler(Fehlerart::TextStattZahl, tokenAnfang_);
+      const bool ok = ziel.art == Ziel::Art::Ganzzahl
+                          ? LeseGanzzahl(token_, static_cast<std::int32_t*>(ziel.ort)[k], zf)
+                          : LeseReal(token_, static_cast<float*>(ziel.ort)[k], zf);
+      return ok || fehler(zf.art, tokenAnfang_ + zf.stelle);
+    }
+    case Ziel::Art::Text: {
+      std::string& text = static_cast<std::string*>(ziel.ort)[k];
+      const std::string_view wert = zitiert_ ? std::string_view(zitat_) : token_;
+      const std::size_t n = std::min(wert.size(), text.size());
+      std::copy_n(wert.data(), n, text.begin());
+      std::fill(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(), ' ');
+      return true;
+    }
+  }
+  return true;
+}
+
+Leseergebnis Listenleser::lies(std::span<const Ziel> ziele) {
+  if (!naechsterSatz()) return ergebnis_;
+  bool komma = true;
+  for (const Ziel& ziel : ziele) {
+    for (std::size_t k = 0; k < ziel.anzahl; ++k) {
+      if (nullen_ == 0 && wiederholungen_ == 0) {
+        switch (sucheWert(komma)) {
+          case Fund::Abbruch:
+            return ergebnis_;
+          case Fund::Schraegstrich:
+            return ergebnis_;
+          case Fund::Null:
+            continue;
+          case Fund::Wert:
+            break;
+        }
+        if (!leseWert(ziel.art)) return ergebnis_;
+        komma = false;
+      }
+      if (nullen_ > 0) {
+        --nullen_;
+        continue;
+      }
+      --wiederholungen_;
+      if (!weiseZu(ziel, k)) return ergebnis_;
+    }
+  }
+  return ergebnis_;
+}
+
+}  // namespace
+
+Leseergebnis LeseListe(Eingabedatei& datei, std::span<const Ziel> ziele) {
+  return Listenleser(datei).lies(ziele);
+}

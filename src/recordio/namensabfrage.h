@@ -1,0 +1,15 @@
+// The prompt for a file name, used when a file is to be opened under an
+// all-blank name: asks on the console until a usable name is given.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+// Writes "Please enter file name" and " UNIT 11:" to aus, reads one line of at
+// most 255 characters from ein, and repeats while the line is blank or
+// annehmbar refuses it. Returns the name without trailing blanks. When ein
+// ends first, the run ends with a file-operation diagnostic (no endless loop).
+std::string FrageDateinamen(std::istream& ein, std::ostream& aus,
+                            const std::function<bool(const std::string&)>& annehmbar);

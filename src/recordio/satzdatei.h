@@ -1,0 +1,94 @@
+// Sequential files of records, read and written through large buffers.
+//
+// A record is the bytes up to the first CR or LF; the next record starts after
+// the next LF, so CR LF, LF alone and a lone CR (which cuts the record short)
+// all work, and bytes after the last LF form a last record. Written records
+// end in CR LF. Every open file is known to SchliesseAlleDateien, which the
+// two run endings call, so that no file stays half-written.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OffeneDatei {
+ public:
+  OffeneDatei(const OffeneDatei&) = delete;
+  OffeneDatei& operator=(const OffeneDatei&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool offen() const { return datei_ != nullptr; }
+
+  // Closes the file; a failure ends the run with a file-operation diagnostic.
+  void schliesse();
+
+ protected:
+  OffeneDatei() = default;
+  ~OffeneDatei();
+  // Opens name in mode; on failure returns false, errno tells why.
+  bool oeffne(const std::string& name, const char* mode);
+  // Closes without reporting; returns the errno of a failure, 0 on success.
+  virtual int schliesseStill();
+
+  std::string name_;
+  std::FILE* datei_ = nullptr;
+
+  friend void SchliesseAlleDateien(bool melden);
+};
+
+// Closes every open file, the oldest first. With melden, a failure ends the
+// run with a file-operation diagnostic (which closes the rest silently).
+void SchliesseAlleDateien(bool melden);
+
+enum class Satzstatus { Da, Dateiende, Lesefehler };
+
+class Eingabedatei : public OffeneDatei {
+ public:
+  Eingabedatei();
+  ~Eingabedatei();
+
+  // Opens for reading from the first record; false with errno on failure.
+  bool oeffne(const std::string& name);
+
+  // Takes the next record. On Da, satz holds its data until the next call;
+  // on Lesefehler, fehlernummer() holds the errno.
+  Satzstatus naechsterSatz(std::string_view& satz);
+
+  // Number of the record last taken, from 1; and that record's data.
+  std::int64_t satznummer() const { return satznummer_; }
+  std::string_view letzterSatz() const { return letzter_; }
+  int fehlernummer() const { return fehlernummer_; }
+
+ private:
+  bool fuelle();
+
+  std::vector<char> puffer_;
+  std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
+  bool eof_ = false;
+  std::string lang_;  // a record that did not fit the buffer
+  std::string_view letzter_;
+  std::int64_t satznummer_ = 0;
+  int fehlernummer_ = 0;
+};
+
+class Ausgabedatei : public OffeneDatei {
+ public:
+  Ausgabedatei();
+  ~Ausgabedatei();
+
+  // Creates or replaces the file; false with errno on failure.
+  bool oeffne(const std::string& name);
+
+  // Appends one record: its bytes, then CR LF. A failing write ends the run
+  // with a file-operation diagnostic.
+  void schreibeSatz(std::string_view satz);
+
+ private:
+  int schliesseStill() override;
+  int leere();  // writes the buffer out; errno on failure, else 0
+
+  std::vector<char> puffer_;
+  std::size_t belegt_ = 0;
+};

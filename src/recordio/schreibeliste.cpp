@@ -1,0 +1,28 @@
+#include "recordio/schreibeliste.h"
+
+#include <string>
+
+#include "recordio/zahlausgabe.h"
+
+void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte) {
+  std::string satz = " ";
+  bool nachText = false;
+  for (const Wert& wert : werte) {
+    if (wert.art() == Wert::Art::Text) {
+      satz += wert.text();
+      nachText = true;
+      continue;
+    }
+    if (nachText) satz += ' ';
+    char zahl[24];
+    char* ende = wert.art() == Wert::Art::Ganzzahl ? SchreibeGanzzahl(zahl, wert.ganz())
+                                                   : SchreibeReal(zahl, wert.real());
+    satz.append(zahl, ende);
+    satz += ' ';
+    nachText = false;
+  }
+  // The blank after a number at the end of the record is dropped.
+  if (werte.size() > 0 && std::data(werte)[werte.size() - 1].art() != Wert::Art::Text)
+    satz.pop_back();
+  datei.schreibeSatz(satz);
+}

@@ -1,0 +1,37 @@
+// Free-format output: SchreibeListe writes one record of texts and numbers,
+// the form of every run-log line.
+//
+// The record starts with a blank; a text follows directly on what precedes
+// it; a number gets one blank before it when a text precedes it and one after
+// it, except at the end of the record; numbers take their shortest form.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "recordio/satzdatei.h"
+
+class Wert {
+ public:
+  enum class Art : unsigned char { Text, Ganzzahl, Real };
+  Wert(std::string_view text) : art_(Art::Text), text_(text) {}
+  Wert(const char* text) : art_(Art::Text), text_(text) {}
+  Wert(const std::string& text) : art_(Art::Text), text_(text) {}
+  Wert(std::int32_t zahl) : art_(Art::Ganzzahl), ganz_(zahl) {}
+  Wert(float zahl) : art_(Art::Real), real_(zahl) {}
+
+  Art art() const { return art_; }
+  std::string_view text() const { return text_; }
+  std::int32_t ganz() const { return ganz_; }
+  float real() const { return real_; }
+
+ private:
+  Art art_;
+  std::string_view text_;
+  std::int32_t ganz_ = 0;
+  float real_ = 0;
+};
+
+void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte);

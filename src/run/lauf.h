@@ -1,0 +1,35 @@
+// The state of one run and its sequence: open the log, read and check the
+// control file, read the topography file, smooth the collar, write the
+// smoothed copy. Every step that fails writes its log line and ends the run
+// itself, so FuehreLaufAus never returns: it ends by throwing LaufEnde.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "recordio/satzdatei.h"
+#include "smoothing/gitterfelder.h"
+
+inline constexpr const char* kSteuerdatei = "Kragenglaetter.inp";
+inline constexpr const char* kProtokoll = "Kragenglaetter.log";
+
+struct Lauf {
+  Ausgabedatei protokoll;  // the run log, open from the first step to the end
+  Eingabedatei steuerdatei;  // released when the topography file is opened
+
+  std::string cInputTopDatei = std::string(256, ' ');
+  std::string cOutputTopDatei = std::string(256, ' ');
+  std::int32_t iAnzahlKragenreihen = 0;
+  std::int32_t iAnzahlGlaettungsdurchlaeufe = 0;
+
+  // Header values of the topography file.
+  float Drehwinkel = 0;
+  float yxmin = 0;
+  float yymin = 0;
+  // Records before the first grid record, as the reader found them.
+  std::int64_t nKopfzeilen = 0;
+
+  Gitterfelder felder;
+};
+
+[[noreturn]] void FuehreLaufAus(Lauf& lauf);

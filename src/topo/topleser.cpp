@@ -1,0 +1,81 @@
+#include "topo/topleser.h"
+
+#include <cerrno>
+#include <string>
+
+#include "recordio/laufende.h"
+#include "recordio/leseliste.h"
+#include "recordio/schreibeliste.h"
+#include "recordio/textsatz.h"
+#include "topo/ursprung.h"
+
+namespace {
+
+constexpr const char* kZuGross =
+    "FEHLER: Kragenbereich (=Variable iAnzahlKragenreihen) zu gro\xDF gew\xE4hlt "
+    "(gr\xF6\xDF" "er als Nx/2 oder Ny/2)";
+
+void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder) {
+  std::int32_t ix = 0, iy = 0;  // the record's own indices; its position decides
+  const std::int64_t breite = std::int64_t{felder.Nx} + 4;
+  const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
+  float* ydx = felder.YDX.data();
+  float* ydy = felder.YDY.data();
+  float* h = felder.H.data();
+  for (std::int64_t k = 0; k < anzahl; ++k) {
+    const Ziel ziele[] = {Ziel::ganz(ix), Ziel::ganz(iy), Ziel::real(ydx[k]),
+                          Ziel::real(ydy[k]), Ziel::real(h[k])};
+    const Leseergebnis ergebnis = LeseListe(datei, ziele);
+    if (ergebnis.ausgang != Leseergebnis::Normal)
+      MeldeLesefehler(datei, ergebnis,
+                      "LeseTopDatei, grid record of point (" + std::to_string(k % breite) +
+                          ", " + std::to_string(k / breite) + ")");
+  }
+}
+
+}  // namespace
+
+void LeseTopDatei(Lauf& lauf) {
+  const std::string name(OhneEndblanks(lauf.cInputTopDatei));
+  lauf.steuerdatei.schliesse();
+  Eingabedatei datei;
+  if (!datei.oeffne(name))
+    MeldeDateifehler(name, "open", errno, "LeseTopDatei, opening the topography file");
+
+  std::string cDummy(256, ' ');
+  std::int32_t Nx = 0, Ny = 0, Nz = 0;
+  const Ziel groessen[] = {Ziel::text(cDummy), Ziel::ganz(Nz), Ziel::text(cDummy),
+                           Ziel::ganz(Ny),     Ziel::text(cDummy), Ziel::ganz(Nx)};
+  Pruefe(datei, LeseListe(datei, groessen), "LeseTopDatei, size record");
+
+  // Integer division truncates toward zero; equality fails too, so the
+  // collars at opposite sides never overlap.
+  const std::int32_t K = lauf.iAnzahlKragenreihen;
+  if (K >= Nx / 2 || K >= Ny / 2) {
+    SchreibeListe(lauf.protokoll, {kZuGross});
+    BeendeLauf();
+  }
+  SchreibeListe(lauf.protokoll, {" Nx,Ny,Nz aus ORVANT-Top-Datei: ", Nx, Ny, Nz});
+  ErzeugeGitterfelder(lauf.felder, Nx - 2, Ny - 2, Nz);
+
+  const std::span<const Ziel> nichts;
+  Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 2");
+  const Ziel drehung[] = {Ziel::text(cDummy), Ziel::real(lauf.Drehwinkel)};
+  Pruefe(datei, LeseListe(datei, drehung), "LeseTopDatei, rotation record");
+  Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 4");
+  const Ziel schichten[] = {Ziel::text(cDummy),
+                            Ziel::real(lauf.felder.yzz.data(), lauf.felder.yzz.size())};
+  Pruefe(datei, LeseListe(datei, schichten), "LeseTopDatei, level records");
+  Pruefe(datei, LeseUrsprung(datei, lauf.yxmin, lauf.yymin), "LeseTopDatei, origin record");
+  Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, record after the origin");
+  // The writer copies exactly these records before the first grid record, so
+  // the two agree however the header is laid out.
+  lauf.nKopfzeilen = datei.satznummer();
+
+  LeseGitterpunkte(datei, lauf.felder);
+  datei.schliesse();
+
+  SchreibeListe(lauf.protokoll, {" ORVANT-PC input top file erfolgreich gelesen"});
+  SchreibeListe(lauf.protokoll, {" Drehwinkel  : ", lauf.Drehwinkel});
+  SchreibeListe(lauf.protokoll, {" yxmin, yymin: ", lauf.yxmin, lauf.yymin});
+}

@@ -1,0 +1,68 @@
+#include "topo/topschreiber.h"
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+
+#include "recordio/laufende.h"
+#include "recordio/namensabfrage.h"
+#include "recordio/schreibeliste.h"
+#include "recordio/textsatz.h"
+#include "run/steuerdatei.h"
+#include "topo/zeilenanfang.h"
+
+namespace {
+
+constexpr const char* kNichtSchreibbar =
+    "FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden";
+constexpr const char* kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!";
+
+// A name typed at the prompt passes the same guard as one from the control file.
+std::string Ausgabename(const Lauf& lauf) {
+  std::string name(OhneEndblanks(lauf.cOutputTopDatei));
+  if (name.empty())
+    name = FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
+      return kandidat.find('\0') == std::string::npos && !IstEingabeOderSteuerdatei(lauf, kandidat);
+    });
+  return name;
+}
+
+}  // namespace
+
+[[noreturn]] void SchreibeTopDatei(Lauf& lauf) {
+  Ausgabedatei ausgabe;
+  if (!ausgabe.oeffne(Ausgabename(lauf))) {
+    SchreibeListe(lauf.protokoll, {kNichtSchreibbar});
+    BeendeLauf();
+  }
+  const std::string name(OhneEndblanks(lauf.cInputTopDatei));
+  Eingabedatei eingabe;
+  if (!eingabe.oeffne(name))
+    MeldeDateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
+
+  // An input that ends early has changed since it was read: that is a fault,
+  // not a short success.
+  std::string cZeile(256, ' ');
+  for (std::int64_t n = 0; n < lauf.nKopfzeilen; ++n) {
+    Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, copying the header");
+    SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
+  }
+
+  const Gitterfelder& felder = lauf.felder;
+  const float* ydx = felder.YDX.data();
+  const float* ydy = felder.YDY.data();
+  const float* hmod = felder.Hmod.data();
+  std::int64_t k = 0;
+  for (std::int32_t j = -1; j <= felder.Ny + 2; ++j) {
+    for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
+      Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, rewriting the grid records");
+      FormatiereZeilenanfang(cZeile.data(), i + 1, j + 1, ydx[k], ydy[k], hmod[k]);
+      SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
+    }
+  }
+
+  eingabe.schliesse();
+  ausgabe.schliesse();
+  SchreibeListe(lauf.protokoll, {kErfolg});
+  BeendeLauf();
+}

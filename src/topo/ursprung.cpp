@@ -1,0 +1,9 @@
+#include "topo/ursprung.h"
+
+#include "recordio/spalteneingabe.h"
+
+Leseergebnis LeseUrsprung(Eingabedatei& datei, float& yxmin, float& yymin) {
+  static constexpr Eingabefeld kLayout[] = {{7, false}, {9, true}, {7, false}, {9, true}};
+  float* const ziele[] = {&yxmin, &yymin};
+  return LeseSpalten(datei, kLayout, ziele);
+}

@@ -1,0 +1,79 @@
+// End-to-end test support: a temporary working directory in which the real
+// binary runs, with its files, exit status and console output.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+struct Laufergebnis {
+  int status = -1;
+  std::string ausgabe;  // standard output
+  std::string fehler;   // standard error
+};
+
+class Arbeitsverzeichnis {
+ public:
+  Arbeitsverzeichnis() {
+    std::random_device zufall;
+    pfad_ = std::filesystem::temp_directory_path() /
+            ("kragen-" + std::to_string(zufall()) + "-" + std::to_string(zufall()));
+    std::filesystem::create_directories(pfad_);
+  }
+  ~Arbeitsverzeichnis() {
+    std::error_code ignoriert;
+    std::filesystem::remove_all(pfad_, ignoriert);
+  }
+  Arbeitsverzeichnis(const Arbeitsverzeichnis&) = delete;
+  Arbeitsverzeichnis& operator=(const Arbeitsverzeichnis&) = delete;
+
+  const std::filesystem::path& pfad() const { return pfad_; }
+
+  void schreibe(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories((pfad_ / name).parent_path());
+    std::ofstream(pfad_ / name, std::ios::binary) << bytes;
+  }
+  std::string lies(const std::string& name) const {
+    std::ifstream datei(pfad_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), {}};
+  }
+  bool gibt(const std::string& name) const { return std::filesystem::exists(pfad_ / name); }
+
+  // Runs the tool here; eingabe goes to its standard input (closed when empty
+  // and geschlossen is set).
+  Laufergebnis starte(const std::string& eingabe = "", bool geschlossen = true) const {
+    const std::string ein = (pfad_.parent_path() / (pfad_.filename().string() + ".stdin")).string();
+    const std::string aus = ein + ".stdout", err = ein + ".stderr";
+    std::ofstream(ein, std::ios::binary) << eingabe;
+    const std::string umleitung = geschlossen && eingabe.empty() ? " <&-" : " <'" + ein + "'";
+    const std::string befehl = "cd '" + pfad_.string() + "' && '" KRAGEN_BINARY "'" + umleitung +
+                               " >'" + aus + "' 2>'" + err + "'";
+    const int roh = std::system(befehl.c_str());
+    Laufergebnis ergebnis;
+    ergebnis.status = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
+    ergebnis.ausgabe = liesPfad(aus);
+    ergebnis.fehler = liesPfad(err);
+    for (const auto& p : {ein, aus, err}) std::filesystem::remove(p);
+    return ergebnis;
+  }
+
+ private:
+  static std::string liesPfad(const std::string& pfad) {
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), {}};
+  }
+  std::filesystem::path pfad_;
+};
+
+// The log lines as the tool writes them: a leading blank and CR LF each.
+inline std::string Protokollzeilen(std::initializer_list<std::string> zeilen) {
+  std::string text;
+  for (const auto& zeile : zeilen) text += " " + zeile + "\r\n";
+  return text;
+}
