@@ -1,0 +1,54 @@
+// The writer reads the input a second time; an input that lost records in
+// between must not end in a reported success over a truncated copy.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "recordio/laufende.h"
+#include "smoothing/kragenglaettung.h"
+#include "testlauf.h"
+#include "topo/topleser.h"
+#include "topo/topschreiber.h"
+
+namespace {
+
+std::string Name(const std::filesystem::path& pfad) {
+  std::string name = pfad.string();
+  name.resize(256, ' ');
+  return name;
+}
+
+TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
+  Arbeitsverzeichnis wd;
+  std::string top = "Nz 0 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3\r\n"
+                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
+  for (int iy = 0; iy < 24; ++iy)
+    for (int ix = 0; ix < 24; ++ix) top += "0 0 1 1 " + std::to_string(ix * iy) + "\r\n";
+  wd.schreibe("gelaende.top", top);
+
+  Lauf lauf;
+  ASSERT_TRUE(lauf.protokoll.oeffne((wd.pfad() / "Kragenglaetter.log").string()));
+  lauf.cInputTopDatei = Name(wd.pfad() / "gelaende.top");
+  lauf.cOutputTopDatei = Name(wd.pfad() / "glatt.top");
+  lauf.iAnzahlKragenreihen = 10;
+  lauf.iAnzahlGlaettungsdurchlaeufe = 10;
+  LeseTopDatei(lauf);
+  GlaetteKragen(lauf.felder, 10, 10);
+
+  wd.schreibe("gelaende.top", top.substr(0, top.size() - 20));
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    SchreibeTopDatei(lauf);
+  } catch (const LaufEnde& ende) {
+    status = ende.status;
+  }
+  const std::string fehler = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(status, 12);
+  EXPECT_NE(fehler.find("end of file"), std::string::npos) << fehler;
+  EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich geschrieben"), std::string::npos);
+}
+
+}  // namespace
