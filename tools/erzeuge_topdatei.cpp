@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
   }
   std::fprintf(f, "yxmin= %9.0f yymin=%9.0f  Gauss-Krueger\r\n", 3512000.0, 5398000.0);
-  std::fprintf(f, "  ix  iy       YDX       YDY      H  LNZ   z0    ALB\r\n");
+  std::fprintf(f, "  ix  iy       YDX       YDY      H  LNZ   z0    ALB   EMIS    ZPD   VEGH\r\n");
 
   std::uint64_t zustand = 20261213;
   for (long j = 0; j < ny + 2; ++j) {
@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
       const double rauschen = (naechsteZufallszahl(zustand) % 2001) / 100.0 - 10.0;
       const double h = Hoehe(10.0 * i * 60.0 / nx, 10.0 * j * 50.0 / ny, rauschen);
       const unsigned nutzung = 1 + naechsteZufallszahl(zustand) % 9;
-      std::fprintf(f, "%4ld%4ld %9.0f %9.0f %7.2f %4u %5.2f %6.3f\r\n", i, j, 100.0, 100.0, h,
-                   nutzung, 0.02 * nutzung, 0.1 + 0.01 * nutzung);
+      std::fprintf(f, "%4ld%4ld %9.0f %9.0f %7.2f %4u %5.2f %6.3f %6.3f %6.2f %6.2f\r\n", i, j,
+                   100.0, 100.0, h, nutzung, 0.02 * nutzung, 0.1 + 0.01 * nutzung,
+                   0.9 + 0.01 * nutzung, 0.4 * nutzung, 1.5 * nutzung);
     }
   }
   if (std::fclose(f) != 0) {
