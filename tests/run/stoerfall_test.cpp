@@ -1,0 +1,124 @@
+// Faults of the file system and hostile inputs, end to end: every run ends
+// with the tool's own log line or a diagnostic and its status, nothing hangs,
+// and no input file changes.
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testlauf.h"
+
+namespace {
+
+const std::string kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n";
+
+std::string Gitter(int nx, int ny) {
+  std::string top = "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
+                    "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
+                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
+  for (int iy = 0; iy < ny + 2; ++iy)
+    for (int ix = 0; ix < nx + 2; ++ix)
+      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
+  return top;
+}
+
+std::string Steuer(const std::string& aus = "glatt.top") {
+  return "gelaende.top\r\n" + aus + "\r\n10\r\n10\r\n";
+}
+
+class Stoerfall : public testing::Test {
+ protected:
+  // Runs with these inputs and checks they came through unchanged.
+  Laufergebnis Starte(const std::string& top, const std::string& steuer) {
+    wd.schreibe("gelaende.top", top);
+    wd.schreibe("Kragenglaetter.inp", steuer);
+    const Laufergebnis lauf = wd.starte();
+    EXPECT_EQ(wd.lies("gelaende.top"), top);
+    EXPECT_EQ(wd.lies("Kragenglaetter.inp"), steuer);
+    return lauf;
+  }
+  std::string Protokoll() const { return wd.lies("Kragenglaetter.log"); }
+  Arbeitsverzeichnis wd;
+};
+
+TEST_F(Stoerfall, AusgabeAufVollemGeraet) {
+  const Laufergebnis lauf = Starte(Gitter(22, 22), Steuer("/dev/full"));
+  EXPECT_EQ(lauf.status, 12);
+  EXPECT_NE(lauf.fehler.find("/dev/full"), std::string::npos) << lauf.fehler;
+  EXPECT_NE(lauf.fehler.find("No space left on device"), std::string::npos) << lauf.fehler;
+  EXPECT_EQ(Protokoll().find("erfolgreich geschrieben"), std::string::npos);
+  EXPECT_NE(Protokoll().find("erfolgreich gelesen"), std::string::npos);
+}
+
+TEST_F(Stoerfall, EingabeIstEinOrdner) {
+  std::filesystem::create_directory(wd.pfad() / "ordner");
+  wd.schreibe("Kragenglaetter.inp", "ordner\r\nglatt.top\r\n10\r\n10\r\n");
+  const Laufergebnis lauf = wd.starte();
+  EXPECT_EQ(lauf.status, 12);
+  EXPECT_NE(lauf.fehler.find("ordner"), std::string::npos) << lauf.fehler;
+  EXPECT_EQ(Protokoll().find("FEHLER"), std::string::npos);
+}
+
+TEST_F(Stoerfall, RiesigeGitterEndenMitSpeicherdiagnose) {
+  for (const char* groessen : {"Nz 2 Ny 2000000000 Nx 2000000000", "Nz 2 Ny 2147483647 Nx 2147483647",
+                               "Nz 2 Ny 3000000 Nx 3000000"}) {
+    const Laufergebnis lauf = Starte(std::string(groessen) + "\r\n", Steuer());
+    EXPECT_EQ(lauf.status, 16) << groessen << "\n" << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find("KB required"), std::string::npos) << lauf.fehler;
+    EXPECT_NE(Protokoll().find("Nx,Ny,Nz"), std::string::npos);
+  }
+}
+
+TEST_F(Stoerfall, ExtremeUndNegativeGroessen) {
+  struct Fall { std::string kopf; int status; };
+  for (const Fall& fall : {Fall{"Nz 2147483647 Ny 22 Nx 22", 12}, Fall{"Nz -2147483648 Ny 22 Nx 22", 12},
+                           Fall{"Nz -5 Ny 22 Nx 22", 12}, Fall{"Nz 2 Ny -22 Nx 22", 0},
+                           Fall{"Nz 2 Ny 22 Nx -2147483648", 0}}) {
+    const Laufergebnis lauf = Starte(fall.kopf + "\r\nzwei\r\n", Steuer());
+    EXPECT_EQ(lauf.status, fall.status) << fall.kopf << "\n" << lauf.fehler;
+    if (fall.status == 0) EXPECT_NE(Protokoll().find("Kragenbereich"), std::string::npos);
+  }
+}
+
+TEST_F(Stoerfall, UnfoermigeSaetze) {
+  struct Fall { const char* name; std::string top; };
+  const std::string gut = Gitter(22, 22);
+  std::string nul = gut;
+  nul[nul.find("\r\n3 3 1 1 3")] = '\0';
+  std::string ohneZeilenende = gut;
+  for (char& c : ohneZeilenende)
+    if (c == '\n' || c == '\r') c = ' ';
+  for (const Fall& fall : {Fall{"NulImGitter", nul}, Fall{"OhneZeilenende", ohneZeilenende},
+                           Fall{"MegabyteSatz", std::string(3 << 20, '7')},
+                           Fall{"LangerKopfsatz", "Nz 2 Ny 22 Nx 22" + std::string(5 << 20, ' ') + "x\r\n"},
+                           Fall{"Leer", ""}}) {
+    const Laufergebnis lauf = Starte(fall.top, Steuer());
+    EXPECT_TRUE(lauf.status == 0 || lauf.status == 4 || lauf.status == 8 || lauf.status == 12)
+        << fall.name << " " << lauf.status << "\n" << lauf.fehler;
+    if (lauf.status == 0) EXPECT_EQ(Protokoll().substr(Protokoll().rfind('\n', Protokoll().size() - 3) + 1)[1], 'F')
+        << fall.name;
+    else EXPECT_FALSE(lauf.fehler.empty()) << fall.name;
+  }
+}
+
+TEST_F(Stoerfall, ZufallsbytesAlsEingaben) {
+  std::mt19937 zufall(4711);
+  auto bytes = [&](std::size_t n) {
+    std::string text(n, '\0');
+    for (char& c : text) c = static_cast<char>(zufall());
+    return text;
+  };
+  for (int runde = 0; runde < 8; ++runde) {
+    const Laufergebnis top = Starte(bytes(5000), Steuer());
+    EXPECT_TRUE(top.status == 0 || top.status == 4 || top.status == 8 || top.status == 12) << top.fehler;
+    const std::string steuer = bytes(300);
+    wd.schreibe("Kragenglaetter.inp", steuer);
+    const Laufergebnis lauf = wd.starte();
+    EXPECT_TRUE(lauf.status == 0 || lauf.status == 12) << lauf.fehler;
+    EXPECT_EQ(wd.lies("Kragenglaetter.inp"), steuer);
+    EXPECT_NE(Protokoll().find("FEHLER"), std::string::npos);
+  }
+}
+
+}  // namespace
