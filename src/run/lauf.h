@@ -30,6 +30,8 @@ struct Lauf {
   std::int64_t nKopfzeilen = 0;
 
   Gitterfelder felder;
+  // What the fields may take at most; tests and fuzzing set less.
+  std::uint64_t speicherKB = PhysischerSpeicherKB();
 };
 
 [[noreturn]] void FuehreLaufAus(Lauf& lauf);

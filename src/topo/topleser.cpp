@@ -56,7 +56,7 @@ void LeseTopDatei(Lauf& lauf) {
     BeendeLauf();
   }
   SchreibeListe(lauf.protokoll, {" Nx,Ny,Nz aus ORVANT-Top-Datei: ", Nx, Ny, Nz});
-  ErzeugeGitterfelder(lauf.felder, Nx - 2, Ny - 2, Nz);
+  ErzeugeGitterfelder(lauf.felder, Nx - 2, Ny - 2, Nz, lauf.speicherKB);
 
   const std::span<const Ziel> nichts;
   Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 2");
