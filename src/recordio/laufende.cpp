@@ -51,7 +51,7 @@ std::string meldungstext(const Laufzeitfehler& f) {
       return "character " + zeichenname(c) + " cannot stand in a number";
     }
     case Fehlerart::TextStattZahl:
-      return "quoted text " + f.wert + " where a number is expected";
+      return "quoted text " + (f.wert.empty() ? "" : f.wert + " ") + "where a number is expected";
     case Fehlerart::Wiederholungsfaktor:
       return "malformed repeat factor in " + f.wert;
     case Fehlerart::GanzzahlBereich:

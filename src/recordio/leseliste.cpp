@@ -113,11 +113,13 @@ bool Listenleser::leseZitat() {
 // The repeat count r stands in token_ (ending at an asterisk); the rest of
 // the value starts at pos_ and its token would end at ende.
 bool Listenleser::leseWiederholung(std::size_t ende) {
-  std::int32_t r = 0;
+  std::int32_t r = 0;  // stays 0 for a missing count
   Zahlfehler zf{};
-  if (token_.empty()) return fehler(Fehlerart::Wiederholungsfaktor, tokenAnfang_);
   if (!LeseGanzzahl(token_, r, zf)) return fehler(zf.art, tokenAnfang_ + zf.stelle);
-  if (r < 1) return fehler(Fehlerart::Wiederholungsfaktor, tokenAnfang_);
+  if (r < 1) {
+    token_ = satz_.substr(tokenAnfang_, ende - tokenAnfang_);  // show the whole value
+    return fehler(Fehlerart::Wiederholungsfaktor, tokenAnfang_);
+  }
   if (pos_ == ende) {
     nullen_ = static_cast<std::size_t>(r);
     return true;
@@ -177,7 +179,10 @@ bool Listenleser::weiseZu(const Ziel& ziel, std::size_t k) {
   switch (ziel.art) {
     case Ziel::Art::Ganzzahl:
     case Ziel::Art::Real: {
-      if (!token_.empty() && istAnfuehrung(token_[0]))
+      // A quoted text reaches a number only by repetition (2*'a'); as it may
+      // span records, no value is shown for it.
+      if (zitiert_) token_ = {};
+      if (zitiert_ || (!token_.empty() && istAnfuehrung(token_[0])))
         return fehler(Fehlerart::TextStattZahl, tokenAnfang_);
       const bool ok = ziel.art == Ziel::Art::Ganzzahl
                           ? LeseGanzzahl(token_, static_cast<std::int32_t*>(ziel.ort)[k], zf)
