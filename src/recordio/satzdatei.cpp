@@ -8,12 +8,15 @@
 
 namespace {
 
-constexpr std::size_t kPuffergroesse = 1 << 20;
+// Large enough that system calls do not count, small enough to stay in the
+// allocator's fast path when many small files are opened.
+constexpr std::size_t kPuffergroesse = 1 << 16;
 
 // Open files in the order they were opened.
+// Never destroyed: a file object of static lifetime may outlive any other static.
 std::vector<OffeneDatei*>& offeneDateien() {
-  static std::vector<OffeneDatei*> dateien;
-  return dateien;
+  static auto* dateien = new std::vector<OffeneDatei*>;
+  return *dateien;
 }
 
 void vergiss(OffeneDatei* datei) {
@@ -137,8 +140,8 @@ Ausgabedatei::Ausgabedatei() = default;
 Ausgabedatei::~Ausgabedatei() { schliesseStill(); }
 
 bool Ausgabedatei::oeffne(const std::string& name) {
+  // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kPuffergroesse);
-  belegt_ = 0;
   return OffeneDatei::oeffne(name, "wb");
 }
 

@@ -9,9 +9,28 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Bytes whose contents start undefined, so a megabyte buffer costs no
+// clearing; resizing keeps nothing.
+class RawBuffer {
+ public:
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void resize(std::size_t n) {
+    bytes_ = std::make_unique_for_overwrite<char[]>(n);
+    size_ = n;
+  }
+  char& operator[](std::size_t i) { return bytes_[i]; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 class OffeneDatei {
  public:
@@ -64,7 +83,7 @@ class Eingabedatei : public OffeneDatei {
  private:
   bool fuelle();
 
-  std::vector<char> puffer_;
+  RawBuffer puffer_;
   std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
   bool eof_ = false;
   std::string lang_;  // a record that did not fit the buffer
@@ -89,6 +108,6 @@ class Ausgabedatei : public OffeneDatei {
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0
 
-  std::vector<char> puffer_;
+  RawBuffer puffer_;
   std::size_t belegt_ = 0;
 };

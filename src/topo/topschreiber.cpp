@@ -51,12 +51,13 @@ std::string Ausgabename(const Lauf& lauf) {
   const Gitterfelder& felder = lauf.felder;
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
-  const float* hmod = felder.Hmod.data();
+  // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
+  const float* hoehe = felder.H.data();
   std::int64_t k = 0;
   for (std::int32_t j = -1; j <= felder.Ny + 2; ++j) {
     for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
       Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, rewriting the grid records");
-      FormatiereZeilenanfang(cZeile.data(), i + 1, j + 1, ydx[k], ydy[k], hmod[k]);
+      FormatiereZeilenanfang(cZeile.data(), i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
       SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
     }
   }

@@ -1,0 +1,112 @@
+#include "smoothing/kragenglaettung.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+// A pass filters the row bands from H into Hmod, copies Hmod into H, filters
+// the column bands, copies again. Outside the bands and their halo nothing
+// but copying happens, so a pass only copies the rows (row stage) and the
+// columns (column stage) it changes; the result is the same. Every element of
+// Hmod that a stage reads it has written itself, so Hmod never needs the
+// rest of H: its core is never touched, and no pass copies a whole field.
+
+namespace {
+
+using Index = std::ptrdiff_t;
+
+struct Gewicht {
+  double w;
+  double c;
+};
+
+// The product with the rounded reciprocal, not the quotient (K+1-d)/K: the two
+// differ in the last bit for some K and d.
+Gewicht GewichtBeiAbstand(std::int32_t K, double r, std::int32_t d) {
+  const double w = static_cast<double>(K - d + 1) * r;
+  return {w, 1.0 - w};
+}
+
+float Glaette(double a, double x, double b, Gewicht g) {
+  const double s = (0.25 * a + 0.5 * x) + 0.25 * b;
+  return static_cast<float>(g.c * x + s * g.w);
+}
+
+// Row j along x into Hmod, its halo cells, then the whole row into H: no later
+// line of the row stage reads row j, so H may take the new values at once.
+void GlaetteZeile(Gitterfelder& f, Index j, Gewicht g) {
+  const Index nx = f.Nx;
+  const float* h = &f.H(0, j);
+  float* m = &f.Hmod(0, j);
+  for (Index i = 1; i <= nx; ++i) m[i] = Glaette(h[i - 1], h[i], h[i + 1], g);
+  m[-1] = m[0] = m[1];
+  m[nx + 1] = m[nx + 2] = m[nx];
+  std::copy_n(m - 1, nx + 4, &f.H(-1, j));
+}
+
+void WiederholeZeile(Gitterfelder& f, Index von, Index nach) {
+  const Index breite = Index{f.Nx} + 4;
+  std::copy_n(&f.Hmod(-1, von), breite, &f.Hmod(-1, nach));
+  std::copy_n(&f.Hmod(-1, von), breite, &f.H(-1, nach));
+}
+
+void Zeilenstufe(Gitterfelder& f, std::int32_t K, double r) {
+  const Index ny = f.Ny;
+  for (std::int32_t d = 1; d <= K; ++d) GlaetteZeile(f, d, GewichtBeiAbstand(K, r, d));
+  WiederholeZeile(f, 1, -1);
+  WiederholeZeile(f, 1, 0);
+  for (std::int32_t d = K; d >= 1; --d) GlaetteZeile(f, ny + 1 - d, GewichtBeiAbstand(K, r, d));
+  WiederholeZeile(f, ny, ny + 2);
+  WiederholeZeile(f, ny, ny + 1);
+}
+
+// K columns of row j from column erste on, each along y; their band distance
+// starts at d and changes by schritt from one column to the next.
+void GlaetteSpaltenstuecke(Gitterfelder& f, Index j, Index erste, std::int32_t d, std::int32_t schritt,
+                           std::int32_t K, double r) {
+  const float* oben = &f.H(erste, j - 1);
+  const float* mitte = &f.H(erste, j);
+  const float* unten = &f.H(erste, j + 1);
+  float* m = &f.Hmod(erste, j);
+  for (std::int32_t t = 0; t < K; ++t) {
+    m[t] = Glaette(oben[t], mitte[t], unten[t], GewichtBeiAbstand(K, r, d + t * schritt));
+  }
+}
+
+// The part of a row that the column stage changes: columns -1 ... K and
+// Nx-K+1 ... Nx+2, given as pointers to element (-1, j).
+void KopiereBandspalten(const float* von, float* nach, Index nx, std::int32_t K) {
+  std::copy_n(von, K + 2, nach);
+  std::copy_n(von + nx - K + 2, K + 2, nach + nx - K + 2);
+}
+
+// The column bands walked row by row, so that memory is read contiguously.
+// Row j of H is still read for row j+1, so it takes its new values one row later.
+void Spaltenstufe(Gitterfelder& f, std::int32_t K, double r) {
+  const Index nx = f.Nx;
+  const Index ny = f.Ny;
+  for (Index j = 1; j <= ny; ++j) {
+    GlaetteSpaltenstuecke(f, j, 1, 1, 1, K, r);
+    GlaetteSpaltenstuecke(f, j, nx - K + 1, K, -1, K, r);
+    f.Hmod(-1, j) = f.Hmod(0, j) = f.Hmod(1, j);
+    f.Hmod(nx + 1, j) = f.Hmod(nx + 2, j) = f.Hmod(nx, j);
+    if (j > 1) KopiereBandspalten(&f.Hmod(-1, j - 1), &f.H(-1, j - 1), nx, K);
+  }
+  KopiereBandspalten(&f.Hmod(-1, ny), &f.H(-1, ny), nx, K);
+  for (const auto& [von, nach] : {std::pair<Index, Index>{1, -1}, {1, 0}, {ny, ny + 1}, {ny, ny + 2}}) {
+    KopiereBandspalten(&f.Hmod(-1, von), &f.Hmod(-1, nach), nx, K);
+    KopiereBandspalten(&f.Hmod(-1, von), &f.H(-1, nach), nx, K);
+  }
+}
+
+}  // namespace
+
+void GlaetteKragen(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen, std::int32_t iAnzahlGlaettungsdurchlaeufe) {
+  if (iAnzahlGlaettungsdurchlaeufe < 1) return;
+  const std::int32_t K = iAnzahlKragenreihen;
+  const double r = 1.0 / K;
+  for (std::int32_t durchlauf = 0; durchlauf < iAnzahlGlaettungsdurchlaeufe; ++durchlauf) {
+    Zeilenstufe(felder, K, r);
+    Spaltenstufe(felder, K, r);
+  }
+}

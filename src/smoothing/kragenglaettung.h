@@ -1,0 +1,20 @@
+// Collar smoothing of the height field.
+//
+// Each pass filters the K rows next to each end of y along x, then the K
+// columns next to each end of x along y, with the three-point weights 0.25,
+// 0.5, 0.25, blended with the unfiltered value by w = (K+1-d)/K for the line
+// at distance d from its edge; after every line and band the halo repeats the
+// nearest interior values. All arithmetic in double, rounded once per
+// operation, stored rounded to float, so every machine gets the same bits.
+//
+// Needs K >= 1, 2K <= Nx, 2K <= Ny and H filled, halo included. After P >= 1
+// passes H holds the result and the core of H is untouched. Hmod is the
+// stages' target: it equals H in the collar and the halo and is never written
+// in the core, whose pages therefore stay untouched. A pass costs O(K*(Nx+Ny)).
+#pragma once
+
+#include <cstdint>
+
+#include "smoothing/gitterfelder.h"
+
+void GlaetteKragen(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen, std::int32_t iAnzahlGlaettungsdurchlaeufe);
