@@ -1,13 +1,28 @@
 #include "recordio/leseliste.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "recordio/zahleingabe.h"
 
 namespace {
 
-bool istTrenner(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+// Character classes, looked up rather than compared: this runs for every
+// byte of every grid record.
+enum : unsigned char { kLeer = 1, kTrenner = 2, kStern = 4 };
+
+constexpr auto kKlassen = [] {
+  std::array<unsigned char, 256> klassen{};
+  klassen[' '] = klassen['\t'] = kLeer | kTrenner;
+  klassen[','] = klassen['/'] = kTrenner;
+  klassen['*'] = kStern;
+  return klassen;
+}();
+
+unsigned char klasse(char c) { return kKlassen[static_cast<unsigned char>(c)]; }
+bool istLeer(char c) { return klasse(c) & kLeer; }
+bool istTrenner(char c) { return klasse(c) & kTrenner; }
 bool istAnfuehrung(char c) { return c == '\'' || c == '"'; }
 
 class Listenleser {
@@ -61,7 +76,7 @@ bool Listenleser::naechsterSatz() {
 // Blanks, tabs and record ends; blank and empty records are passed over.
 bool Listenleser::ueberspringeLeeres() {
   for (;;) {
-    while (pos_ < satz_.size() && (satz_[pos_] == ' ' || satz_[pos_] == '\t')) ++pos_;
+    while (pos_ < satz_.size() && istLeer(satz_[pos_])) ++pos_;
     if (pos_ < satz_.size()) return true;
     if (!naechsterSatz()) return false;
   }
@@ -157,10 +172,8 @@ bool Listenleser::leseWert(Ziel::Art art) {
   }
   std::size_t ende = pos_;
   std::size_t stern = std::string_view::npos;
-  while (ende < satz_.size() && !istTrenner(satz_[ende])) {
-    if (satz_[ende] == '*' && stern == std::string_view::npos) stern = ende;
-    ++ende;
-  }
+  for (unsigned char k; ende < satz_.size() && !((k = klasse(satz_[ende])) & kTrenner); ++ende)
+    if ((k & kStern) && stern == std::string_view::npos) stern = ende;
   if (art != Ziel::Art::Text && stern != std::string_view::npos) {
     token_ = satz_.substr(pos_, stern - pos_);
     pos_ = stern + 1;

@@ -122,7 +122,39 @@ bool LeseGanzzahl(std::string_view text, std::int32_t& wert, Zahlfehler& fehler)
   return true;
 }
 
+namespace {
+
+// The common plain form (sign, at most ten digits, at most one point, nothing
+// else) in one sweep; any other field takes the general route, which gives
+// the same value for these.
+bool ReadPlainReal(std::string_view feld, float& wert) {
+  std::size_t i = 0;
+  const bool negative = !feld.empty() && feld[0] == '-';
+  if (!feld.empty() && IsSign(feld[0])) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false;
+  for (; i < feld.size(); ++i) {
+    const char c = feld[i];
+    if (IsDigit(c)) {
+      digits = digits * 10 + static_cast<unsigned>(c - '0');
+      ++count;
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || count > 10) return false;
+  wert = WithSign(static_cast<float>(ScaleDecimal(digits, -decimals)), negative);
+  return true;
+}
+
+}  // namespace
+
 bool LeseReal(std::string_view feld, float& wert, Zahlfehler& fehler) {
+  if (ReadPlainReal(feld, wert)) return true;
   Field f(feld);
   if (f.AtEnd()) {
     wert = 0.0f;

@@ -1,0 +1,205 @@
+#include "recordio/zahlausgabe.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t kPow10[] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u,
+};
+
+int CountDigits(std::uint64_t n) {
+  int k = 1;
+  while (k < 16 && n >= kPow10[k]) ++k;
+  return k;
+}
+
+// A positive value as sixteen significant digits: digits * 10^(exp10 - 15),
+// digits in [10^15, 10^16).
+struct Decimal16 {
+  std::uint64_t digits;
+  int exp10;
+};
+
+// Every float widens to double exactly, and to_chars rounds that exact value
+// correctly, so these digits are the same on every platform.
+Decimal16 ToDecimal16(float a) {
+  char buf[32];  // d.ddddddddddddddde+xx
+  const char* end =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(a), std::chars_format::scientific, 15)
+          .ptr;
+  std::uint64_t digits = static_cast<std::uint64_t>(buf[0] - '0');
+  for (int i = 2; i < 17; ++i) digits = digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
+  int exp10 = 0;
+  for (const char* p = buf + 19; p < end; ++p) exp10 = exp10 * 10 + (*p - '0');
+  return {digits, buf[18] == '-' ? -exp10 : exp10};
+}
+
+// Drops the last `drop` (>= 1) digits of n < 10^16, to nearest, exact ties to
+// even; with no digit left a tie gives 0, as 0 is even.
+std::uint64_t RoundOff(std::uint64_t n, int drop) {
+  if (drop > 16) return 0;
+  const std::uint64_t unit = kPow10[drop];
+  const std::uint64_t half = unit / 2;
+  const std::uint64_t q = n / unit;
+  const std::uint64_t r = n % unit;
+  return q + (r > half || (r == half && (q & 1) != 0));
+}
+
+// Fast route for a fixed-point field: |a| * 10^d rounded to a whole number,
+// exact ties to even, in integer arithmetic on the exact binary value. It
+// gives what the sixteen-digit route gives: with 24 significant bits and
+// d <= 8 no float lies within half a unit of the sixteenth digit of a tie
+// without being one. Fails when a is a whole number of 2^23 or more or the
+// result could reach the nine-digit limit; the caller then takes the
+// sixteen-digit route.
+bool RoundScaledExact(float a, int d, std::uint64_t& q) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(a);
+  const int biased = static_cast<int>(bits >> 23);
+  std::uint64_t m = bits & 0x7FFFFFu;
+  if (biased != 0) m |= 0x800000u;
+  const int shift = biased != 0 ? 150 - biased : 149;  // a = m * 2^-shift
+  if (shift <= 0 || d > 8) return false;
+  const std::uint64_t n = m * kPow10[d];  // < 2^51
+  if (shift >= 64) {
+    q = 0;
+    return true;
+  }
+  const std::uint64_t whole = n >> shift;
+  if (whole >= 999999999u) return false;
+  const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  q = whole + (rest > half || (rest == half && (whole & 1) != 0));
+  return true;
+}
+
+// |a| rounded for a field with d decimals: the value is q * 10^u, u >= -d;
+// u > -d where nine significant digits end before the d-th decimal.
+struct Rounded {
+  std::uint64_t q;
+  int u;
+};
+
+Rounded RoundFixed(float a, int d) {
+  std::uint64_t q;
+  if (RoundScaledExact(a, d, q)) return {q, -d};
+  const Decimal16 x = ToDecimal16(a);
+  const int u = std::max(-d, x.exp10 - 8);
+  return {RoundOff(x.digits, u - x.exp10 + 15), u};
+}
+
+// Inf or NaN with a minus sign for a set sign bit; at most 4 characters.
+char* WriteNonFinite(char* p, float wert) {
+  if (std::signbit(wert)) *p++ = '-';
+  std::memcpy(p, std::isnan(wert) ? "NaN" : "Inf", 3);
+  return p + 3;
+}
+
+void FillStars(char* feld, int breite) { std::memset(feld, '*', static_cast<std::size_t>(breite)); }
+
+}  // namespace
+
+char* SchreibeGanzzahl(char* p, std::int32_t wert) { return std::to_chars(p, p + 11, wert).ptr; }
+
+char* SchreibeReal(char* p, float wert) {
+  if (!std::isfinite(wert)) return WriteNonFinite(p, wert);
+  const float a = std::fabs(wert);
+  if (a == 0) {
+    std::memcpy(p, "0.00000000E+00", 14);
+    return p + 14;
+  }
+  if (wert < 0) *p++ = '-';
+
+  const Decimal16 x = ToDecimal16(a);
+  std::uint64_t q = RoundOff(x.digits, 7);
+  int e = x.exp10;
+  if (q == kPow10[9]) {  // carried into a tenth digit
+    q = kPow10[8];
+    ++e;
+  }
+  char d[9];
+  for (int i = 8; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+
+  // The form follows |v| before rounding; 0.1f is the first float >= 0.1 and
+  // 1e9 is a float. A carry never leaves the fixed range: floats below 1e9
+  // end at 999999936.
+  if (a >= 0.1f && a < 1e9f) {
+    const int k = e + 1;  // digits before the point
+    if (k == 0) *p++ = '0';
+    p = std::copy(d, d + k, p);
+    *p++ = '.';
+    return std::copy(d + k, d + 9, p);
+  }
+  *p++ = d[0];
+  *p++ = '.';
+  p = std::copy(d + 1, d + 9, p);
+  *p++ = 'E';
+  *p++ = e < 0 ? '-' : '+';
+  const int betrag = std::abs(e);  // float exponents stay within two digits
+  *p++ = static_cast<char>('0' + betrag / 10);
+  *p++ = static_cast<char>('0' + betrag % 10);
+  return p;
+}
+
+void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert) {
+  char buf[11];
+  const int n = static_cast<int>(SchreibeGanzzahl(buf, wert) - buf);
+  if (n > breite) {
+    FillStars(feld, breite);
+    return;
+  }
+  std::memset(feld, ' ', static_cast<std::size_t>(breite - n));
+  std::memcpy(feld + breite - n, buf, static_cast<std::size_t>(n));
+}
+
+void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
+  if (!std::isfinite(wert)) {
+    char buf[4];
+    const int n = static_cast<int>(WriteNonFinite(buf, wert) - buf);
+    if (n > breite) {
+      FillStars(feld, breite);
+      return;
+    }
+    std::memcpy(feld, buf, static_cast<std::size_t>(n));
+    std::memset(feld + n, ' ', static_cast<std::size_t>(breite - n));
+    return;
+  }
+
+  const Rounded r = RoundFixed(std::fabs(wert), dezimalen);
+  const int zeros = r.u + dezimalen;  // zero digits written below q
+  const int digits = r.q == 0 ? 0 : CountDigits(r.q) + zeros;
+  const int whole = std::max(digits - dezimalen, 0);  // digits before the point
+  const bool minus = r.q != 0 && std::signbit(wert);
+  const int len = minus + whole + 1 + dezimalen;
+  if (len > breite) {
+    FillStars(feld, breite);
+    return;
+  }
+  // A lone 0 before the point is written only where there is room for it.
+  const bool lead0 = whole == 0 && len < breite;
+
+  std::memset(feld, ' ', static_cast<std::size_t>(breite));
+  char* p = feld + breite;
+  std::uint64_t q = r.q;
+  int i = 0;
+  auto next_digit = [&] {
+    if (i++ < zeros) return '0';
+    const char c = static_cast<char>('0' + q % 10);
+    q /= 10;
+    return c;
+  };
+  for (int k = 0; k < dezimalen; ++k) *--p = next_digit();
+  *--p = '.';
+  for (int k = 0; k < whole; ++k) *--p = next_digit();
+  if (lead0) *--p = '0';
+  if (minus) *--p = '-';
+}
