@@ -2,6 +2,22 @@
 
 #include <string>
 
+bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis) {
+  switch (datei.naechsterSatz(satz)) {
+    case Satzstatus::Da:
+      return true;
+    case Satzstatus::Dateiende:
+      ergebnis.ausgang = Leseergebnis::Dateiende;
+      return false;
+    case Satzstatus::Lesefehler:
+      ergebnis.ausgang = Leseergebnis::Fehler;
+      ergebnis.art = Fehlerart::Dateioperation;
+      ergebnis.fehlernummer = datei.fehlernummer();
+      return false;
+  }
+  return false;
+}
+
 [[noreturn]] void MeldeLesefehler(const Eingabedatei& datei, const Leseergebnis& ergebnis,
                                   const std::string& ort) {
   Laufzeitfehler f{ergebnis.ausgang == Leseergebnis::Dateiende ? Fehlerart::Dateiende

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "recordio/laufende.h"
 #include "recordio/satzdatei.h"
@@ -17,6 +18,10 @@ struct Leseergebnis {
   std::size_t anfang = 0, laenge = 0;    // offending value (ranges, quotes, repeats)
   int fehlernummer = 0;                  // errno when reading the file failed
 };
+
+// Takes the next record into satz; at the end of the file or when reading
+// fails, records that in ergebnis and returns false.
+bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis);
 
 // Reports the outcome as a run-time diagnostic naming the file, the record,
 // and the place ort; does not return.

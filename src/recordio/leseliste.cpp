@@ -58,19 +58,7 @@ class Listenleser {
 
 bool Listenleser::naechsterSatz() {
   pos_ = 0;
-  switch (datei_.naechsterSatz(satz_)) {
-    case Satzstatus::Da:
-      return true;
-    case Satzstatus::Dateiende:
-      ergebnis_.ausgang = Leseergebnis::Dateiende;
-      return false;
-    case Satzstatus::Lesefehler:
-      ergebnis_.ausgang = Leseergebnis::Fehler;
-      ergebnis_.art = Fehlerart::Dateioperation;
-      ergebnis_.fehlernummer = datei_.fehlernummer();
-      return false;
-  }
-  return false;
+  return NimmSatz(datei_, satz_, ergebnis_);
 }
 
 // Blanks, tabs and record ends; blank and empty records are passed over.

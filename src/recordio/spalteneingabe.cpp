@@ -8,18 +8,7 @@ Leseergebnis LeseSpalten(Eingabedatei& datei, std::span<const Eingabefeld> layou
                          std::span<float* const> ziele) {
   Leseergebnis ergebnis;
   std::string_view satz;
-  switch (datei.naechsterSatz(satz)) {
-    case Satzstatus::Da:
-      break;
-    case Satzstatus::Dateiende:
-      ergebnis.ausgang = Leseergebnis::Dateiende;
-      return ergebnis;
-    case Satzstatus::Lesefehler:
-      ergebnis.ausgang = Leseergebnis::Fehler;
-      ergebnis.art = Fehlerart::Dateioperation;
-      ergebnis.fehlernummer = datei.fehlernummer();
-      return ergebnis;
-  }
+  if (!NimmSatz(datei, satz, ergebnis)) return ergebnis;
   std::size_t spalte = 0;
   std::size_t n = 0;
   for (const Eingabefeld& feld : layout) {

@@ -7,21 +7,10 @@
 Leseergebnis LeseTextsatz(Eingabedatei& datei, std::string& text) {
   Leseergebnis ergebnis;
   std::string_view satz;
-  switch (datei.naechsterSatz(satz)) {
-    case Satzstatus::Da: {
-      const std::size_t n = std::min(satz.size(), text.size());
-      std::copy_n(satz.data(), n, text.begin());
-      std::fill(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(), ' ');
-      break;
-    }
-    case Satzstatus::Dateiende:
-      ergebnis.ausgang = Leseergebnis::Dateiende;
-      break;
-    case Satzstatus::Lesefehler:
-      ergebnis.ausgang = Leseergebnis::Fehler;
-      ergebnis.art = Fehlerart::Dateioperation;
-      ergebnis.fehlernummer = datei.fehlernummer();
-      break;
+  if (NimmSatz(datei, satz, ergebnis)) {
+    const std::size_t n = std::min(satz.size(), text.size());
+    std::copy_n(satz.data(), n, text.begin());
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(), ' ');
   }
   return ergebnis;
 }
