@@ -77,7 +77,9 @@ TEST_F(Stoerfall, ExtremeUndNegativeGroessen) {
                            Fall{"Nz 2 Ny 22 Nx -2147483648", 0}}) {
     const Laufergebnis lauf = Starte(fall.kopf + "\r\nzwei\r\n", Steuer());
     EXPECT_EQ(lauf.status, fall.status) << fall.kopf << "\n" << lauf.fehler;
-    if (fall.status == 0) EXPECT_NE(Protokoll().find("Kragenbereich"), std::string::npos);
+    if (fall.status == 0) {
+      EXPECT_NE(Protokoll().find("Kragenbereich"), std::string::npos);
+    }
   }
 }
 
@@ -96,9 +98,12 @@ TEST_F(Stoerfall, UnfoermigeSaetze) {
     const Laufergebnis lauf = Starte(fall.top, Steuer());
     EXPECT_TRUE(lauf.status == 0 || lauf.status == 4 || lauf.status == 8 || lauf.status == 12)
         << fall.name << " " << lauf.status << "\n" << lauf.fehler;
-    if (lauf.status == 0) EXPECT_EQ(Protokoll().substr(Protokoll().rfind('\n', Protokoll().size() - 3) + 1)[1], 'F')
-        << fall.name;
-    else EXPECT_FALSE(lauf.fehler.empty()) << fall.name;
+    if (lauf.status == 0) {
+      const std::string protokoll = Protokoll();
+      EXPECT_EQ(protokoll.substr(protokoll.rfind('\n', protokoll.size() - 3) + 1, 7), " FEHLER") << fall.name;
+    } else {
+      EXPECT_FALSE(lauf.fehler.empty()) << fall.name;
+    }
   }
 }
 

@@ -24,12 +24,13 @@ std::string Satz(int ix, int iy, const char* ydx, const char* ydy, const std::st
 }
 
 std::string Kopf(int nx, int ny, int nz) {
-  std::string kopf = "Nz " + std::to_string(nz) + " Ny " + std::to_string(ny) + " Nx " +
-                     std::to_string(nx) + "\r\n";
+  std::string kopf = "Nz ";
+  kopf += std::to_string(nz) + " Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) + "\r\n";
   kopf += "Kopf zwei mit Endblanks   \r\nDrehwinkel 12.5\r\n\r\n";
   std::string zeile = "yzz";
   for (int k = 0; k < nz + 3; ++k) {
-    zeile += " " + std::to_string(10 * k);
+    zeile += ' ';
+    zeile += std::to_string(10 * k);
     if (k % 5 == 4 || k == nz + 2) {
       kopf += zeile + "\r\n";
       zeile.clear();
@@ -173,14 +174,15 @@ TEST_F(Topdatei, BuchstabeZeigtSatzUndMarke) {
   std::string top = TopDatei(22, 22, 2, Hoehe);
   const std::string satz = Satz(9, 7, "1000", "2500.5", "50");
   const std::size_t stelle = top.find(satz);
-  top.replace(stelle + 34, 1, "x");
+  ASSERT_NE(stelle, std::string::npos);
+  top[stelle + 34] = 'x';
   const Laufergebnis lauf = Starte(top);
   EXPECT_EQ(lauf.status, 4);
   std::string gezeigt = satz.substr(0, satz.size() - 2);
   gezeigt[34] = 'x';
   EXPECT_NE(lauf.fehler.find("record 185"), std::string::npos) << lauf.fehler;
   EXPECT_NE(lauf.fehler.find("position 35"), std::string::npos) << lauf.fehler;
-  EXPECT_NE(lauf.fehler.find("\n" + gezeigt + "\n" + std::string(34, ' ') + "?\n"),
+  EXPECT_NE(lauf.fehler.find('\n' + gezeigt + '\n' + std::string(34, ' ') + "?\n"),
             std::string::npos) << lauf.fehler;
 }
 
