@@ -36,6 +36,9 @@ class Listenleser {
   bool naechsterSatz();
   bool ueberspringeLeeres();
   Fund sucheWert(bool& komma);
+  bool leseSchlicht(const Ziel& ziel, std::size_t k);
+  template <typename T>
+  bool nimmSchlicht(std::size_t (*lese)(std::string_view, T&), T& ziel);
   bool leseWert(Ziel::Art art);
   bool leseZitat();
   bool leseWiederholung(std::size_t ende);
@@ -131,6 +134,31 @@ bool Listenleser::leseWiederholung(std::size_t ende) {
   return true;
 }
 
+// A plain number that ends at a separator is read in the sweep that finds
+// its end; anything else goes the general way.
+template <typename T>
+bool Listenleser::nimmSchlicht(std::size_t (*lese)(std::string_view, T&), T& ziel) {
+  const std::string_view rest = satz_.substr(pos_);
+  T wert;
+  const std::size_t n = lese(rest, wert);
+  if (n == 0 || (n < rest.size() && !istTrenner(rest[n]))) return false;
+  ziel = wert;
+  pos_ += n;
+  return true;
+}
+
+bool Listenleser::leseSchlicht(const Ziel& ziel, std::size_t k) {
+  switch (ziel.art) {
+    case Ziel::Art::Ganzzahl:
+      return nimmSchlicht(LeseSchlichteGanzzahl, static_cast<std::int32_t*>(ziel.ort)[k]);
+    case Ziel::Art::Real:
+      return nimmSchlicht(LeseSchlichteReal, static_cast<float*>(ziel.ort)[k]);
+    case Ziel::Art::Text:
+      break;
+  }
+  return false;
+}
+
 bool Listenleser::leseWert(Ziel::Art art) {
   zitiert_ = false;
   tokenAnfang_ = pos_;
@@ -218,8 +246,9 @@ Leseergebnis Listenleser::lies(std::span<const Ziel> ziele) {
           case Fund::Wert:
             break;
         }
-        if (!leseWert(ziel.art)) return ergebnis_;
         komma = false;
+        if (leseSchlicht(ziel, k)) continue;
+        if (!leseWert(ziel.art)) return ergebnis_;
       }
       if (nullen_ > 0) {
         --nullen_;

@@ -99,6 +99,11 @@ float WithSign(float value, bool negative) { return negative ? -value : value; }
 }  // namespace
 
 bool LeseGanzzahl(std::string_view text, std::int32_t& wert, Zahlfehler& fehler) {
+  std::int32_t schlicht;
+  if (!text.empty() && LeseSchlichteGanzzahl(text, schlicht) == text.size()) {
+    wert = schlicht;
+    return true;
+  }
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -122,20 +127,15 @@ bool LeseGanzzahl(std::string_view text, std::int32_t& wert, Zahlfehler& fehler)
   return true;
 }
 
-namespace {
-
-// The common plain form (sign, at most ten digits, at most one point, nothing
-// else) in one sweep; any other field takes the general route, which gives
-// the same value for these.
-bool ReadPlainReal(std::string_view feld, float& wert) {
+std::size_t LeseSchlichteReal(std::string_view text, float& wert) {
   std::size_t i = 0;
-  const bool negative = !feld.empty() && feld[0] == '-';
-  if (!feld.empty() && IsSign(feld[0])) ++i;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && IsSign(text[0])) ++i;
   std::uint64_t digits = 0;
   int count = 0, decimals = 0;
   bool point = false;
-  for (; i < feld.size(); ++i) {
-    const char c = feld[i];
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
     if (IsDigit(c)) {
       digits = digits * 10 + static_cast<unsigned>(c - '0');
       ++count;
@@ -143,18 +143,32 @@ bool ReadPlainReal(std::string_view feld, float& wert) {
     } else if (c == '.' && !point) {
       point = true;
     } else {
-      return false;
+      break;
     }
   }
-  if (count == 0 || count > 10) return false;
+  if (count == 0 || count > 10) return 0;
   wert = WithSign(static_cast<float>(ScaleDecimal(digits, -decimals)), negative);
-  return true;
+  return i;
 }
 
-}  // namespace
+std::size_t LeseSchlichteGanzzahl(std::string_view text, std::int32_t& wert) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && IsSign(text[0])) ++i;
+  const std::size_t erste = i;
+  std::int32_t betrag = 0;  // nine digits cannot overflow
+  for (; i < text.size() && IsDigit(text[i]) && i - erste < 9; ++i) betrag = betrag * 10 + (text[i] - '0');
+  if (i == erste || (i < text.size() && IsDigit(text[i]))) return 0;
+  wert = negative ? -betrag : betrag;
+  return i;
+}
 
 bool LeseReal(std::string_view feld, float& wert, Zahlfehler& fehler) {
-  if (ReadPlainReal(feld, wert)) return true;
+  float schlicht;
+  if (!feld.empty() && LeseSchlichteReal(feld, schlicht) == feld.size()) {
+    wert = schlicht;
+    return true;
+  }
   Field f(feld);
   if (f.AtEnd()) {
     wert = 0.0f;

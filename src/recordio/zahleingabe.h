@@ -29,3 +29,12 @@ struct Zahlfehler {
 
 bool LeseGanzzahl(std::string_view text, std::int32_t& wert, Zahlfehler& fehler);
 bool LeseReal(std::string_view feld, float& wert, Zahlfehler& fehler);
+
+// The plain forms at the start of text, in one sweep, for readers that find
+// the end of a value themselves: an optional sign and at most ten digits with
+// at most one point (real), or an optional sign and at most nine digits
+// (integer). Returns the number of characters taken, 0 when text does not
+// start with such a form (wert is then unchanged); the value is the one the
+// full rules give for those characters.
+std::size_t LeseSchlichteReal(std::string_view text, float& wert);
+std::size_t LeseSchlichteGanzzahl(std::string_view text, std::int32_t& wert);
