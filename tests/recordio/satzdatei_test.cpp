@@ -197,4 +197,13 @@ TEST(SatzdateiSchreiben, FullDeviceEndsTheRun) {
   }, "write");
 }
 
+// Found by fuzzing: a file object of static lifetime, opened after the list
+// of open files came to be, outlived that list and used it after its end.
+// Under AddressSanitizer this test's process fails at exit if that returns.
+TEST(SatzdateiSchreiben, StaticFileClosesCleanlyAtExit) {
+  static Ausgabedatei datei;
+  ASSERT_TRUE(datei.oeffne("/dev/null"));
+  datei.schreibeSatz("x");
+}
+
 }  // namespace
