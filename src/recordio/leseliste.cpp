@@ -188,8 +188,11 @@ bool Listenleser::leseWert(Ziel::Art art) {
   }
   std::size_t ende = pos_;
   std::size_t stern = std::string_view::npos;
-  for (unsigned char k; ende < satz_.size() && !((k = klasse(satz_[ende])) & kTrenner); ++ende)
+  for (; ende < satz_.size(); ++ende) {
+    const unsigned char k = klasse(satz_[ende]);
+    if (k & kTrenner) break;
     if ((k & kStern) && stern == std::string_view::npos) stern = ende;
+  }
   if (art != Ziel::Art::Text && stern != std::string_view::npos) {
     token_ = satz_.substr(pos_, stern - pos_);
     pos_ = stern + 1;
