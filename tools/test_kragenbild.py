@@ -122,7 +122,7 @@ class BeispielTest(unittest.TestCase):
         cls.ordner = tempfile.TemporaryDirectory()
         cls.lauf = Path(cls.ordner.name) / "gelaende"
         shutil.copytree(BEISPIEL, cls.lauf)
-        (cls.lauf / "gelaende_glatt.top").unlink()
+        (cls.lauf / "gelaende_glatt.top").unlink(missing_ok=True)
         subprocess.run([programm.resolve()], cwd=cls.lauf, check=True, timeout=300,
                        stdin=subprocess.DEVNULL)
         log = (cls.lauf / "Kragenglaetter.log").read_bytes().decode("latin-1")
