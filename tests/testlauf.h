@@ -1,5 +1,9 @@
 // End-to-end test support: a temporary working directory in which the real
 // binary runs, with its files, exit status and console output.
+//
+// KRAGEN_TEST_BINARY, when set, is the shell command that runs the tool in
+// place of the binary built here, for instance tools/wine-kragenglaetter for
+// the Windows build.
 #pragma once
 
 #include <cstdlib>
@@ -11,6 +15,19 @@
 #include <string>
 
 #include <sys/wait.h>
+
+// The command of the binary built here, and of the one under test.
+inline constexpr const char* kHiesigesProgramm = "'" KRAGEN_BINARY "'";
+inline std::string Pruefling() {
+  const char* befehl = std::getenv("KRAGEN_TEST_BINARY");
+  return befehl && *befehl ? befehl : kHiesigesProgramm;
+}
+
+// The command runs a Windows build through Wine: its file names ignore case,
+// and its console ends lines in CR LF.
+inline bool UnterWine(const std::string& programm = Pruefling()) {
+  return programm.find("wine") != std::string::npos;
+}
 
 struct Laufergebnis {
   int status = -1;
@@ -47,23 +64,31 @@ class Arbeitsverzeichnis {
 
   // Runs the tool here; eingabe goes to its standard input (closed when empty
   // and geschlossen is set).
-  Laufergebnis starte(const std::string& eingabe = "", bool geschlossen = true) const {
+  Laufergebnis starte(const std::string& eingabe = "", bool geschlossen = true,
+                      const std::string& programm = Pruefling()) const {
     const std::string ein = (pfad_.parent_path() / (pfad_.filename().string() + ".stdin")).string();
     const std::string aus = ein + ".stdout", err = ein + ".stderr";
     std::ofstream(ein, std::ios::binary) << eingabe;
     const std::string umleitung = geschlossen && eingabe.empty() ? " <&-" : " <'" + ein + "'";
-    const std::string befehl = "cd '" + pfad_.string() + "' && '" KRAGEN_BINARY "'" + umleitung +
+    const std::string befehl = "cd '" + pfad_.string() + "' && " + programm + umleitung +
                                " >'" + aus + "' 2>'" + err + "'";
     const int roh = std::system(befehl.c_str());
     Laufergebnis ergebnis;
     ergebnis.status = WIFEXITED(roh) ? WEXITSTATUS(roh) : -1;
-    ergebnis.ausgabe = liesPfad(aus);
-    ergebnis.fehler = liesPfad(err);
+    ergebnis.ausgabe = Konsole(liesPfad(aus), programm);
+    ergebnis.fehler = Konsole(liesPfad(err), programm);
     for (const auto& p : {ein, aus, err}) std::filesystem::remove(p);
     return ergebnis;
   }
 
  private:
+  // Console text as Linux shows it: a Windows console's CR LF counts as LF.
+  static std::string Konsole(std::string text, const std::string& programm) {
+    if (!UnterWine(programm)) return text;
+    std::string::size_type stelle = 0;
+    while ((stelle = text.find("\r\n", stelle)) != std::string::npos) text.erase(stelle, 1);
+    return text;
+  }
   static std::string liesPfad(const std::string& pfad) {
     std::ifstream datei(pfad, std::ios::binary);
     return {std::istreambuf_iterator<char>(datei), {}};

@@ -41,11 +41,25 @@ bool Existiert(const std::string& name) {
   return std::filesystem::exists(name, fehler);
 }
 
-// Both names lead to one existing file: a link, ./name, a folder detour.
+// On Windows "name::$DATA" (or "name:strom") opens a stream of the file
+// "name", the first of them its very data: compare the file the stream is in.
+std::string DateiDesStroms(const std::string& name) {
+#ifdef _WIN32
+  const std::size_t ordner = name.find_last_of("\\/");
+  const std::size_t anfang = ordner == std::string::npos ? (name.size() > 1 && name[1] == ':' ? 2 : 0)
+                                                         : ordner + 1;
+  const std::size_t strom = name.find(':', anfang);
+  if (strom != std::string::npos) return name.substr(0, strom);
+#endif
+  return name;
+}
+
+// Both names lead to one existing file: a link, ./name, a folder detour (and
+// on Windows another case, trailing dots or .\).
 bool Dieselbe(const std::string& a, const std::string& b) {
   if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
   std::error_code fehler;
-  return std::filesystem::equivalent(a, b, fehler) && !fehler;
+  return std::filesystem::equivalent(a, DateiDesStroms(b), fehler) && !fehler;
 }
 
 void LeseName(Lauf& lauf, std::string& name) {

@@ -64,6 +64,15 @@ TEST_P(Steuerdatei, EndetMitSeinerProtokollzeile) {
 
 const std::string kOk = "gelaende.top\r\nglatt.top\r\n";
 
+// Windows names ignore case and trailing dots and blanks, and \ separates
+// folders: there these spellings of the input, the control file or the log
+// are refused; on Linux they name other files and pass on to the collar check.
+Fall Windowsname(const char* name, const std::string& ausgabe) {
+  return {name, "gelaende.top\r\n" + ausgabe + "\r\n12\r\n15\r\n",
+          Echo("gelaende.top", ausgabe, "12", "15") +
+              Protokollzeilen({UnterWine() ? kGleich : kZuGross})};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ausgaenge, Steuerdatei,
     testing::Values(
@@ -99,8 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
              Echo("gelaende.top", "./gelaende.top", "12", "15") + Protokollzeilen({kGleich})},
         Fall{"AusgabeIstSteuerdatei", "gelaende.top\r\nKragenglaetter.inp\r\n12\r\n15\r\n",
              Echo("gelaende.top", "Kragenglaetter.inp", "12", "15") + Protokollzeilen({kGleich})},
-        Fall{"GrossKleinVerschieden", "gelaende.top\r\nGelaende.top\r\n12\r\n15\r\n",
-             Echo("gelaende.top", "Gelaende.top", "12", "15") + Protokollzeilen({kZuGross})},
+        Windowsname("GrossKleinVerschieden", "Gelaende.top"),
+        Windowsname("GleichUeberRueckstrich", ".\\gelaende.top"),
+        Windowsname("GrossMitEndpunkten", "GELAENDE.TOP. ."),
+        Windowsname("AusgabeIstGrossSteuerdatei", "KRAGENGLAETTER.INP"),
+        Windowsname("AusgabeIstProtokoll", ".\\kragenglaetter.LOG"),
         Fall{"PassUndKragenNeun", kOk + "9\r\n9\r\n",
              Echo("gelaende.top", "glatt.top", "9", "9") + Protokollzeilen({kPassFehler})},
         Fall{"KragenNeun", kOk + "9\r\n10\r\n",

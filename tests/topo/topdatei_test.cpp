@@ -1,5 +1,6 @@
 // The whole job end to end: a topography file read, smoothed and written,
 // compared byte for byte, and every way the topography file can end a run.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -257,6 +258,26 @@ TEST_F(Topdatei, KopfMitLabelAufEigenemSatz) {
   EXPECT_NE(aus.find("Drehwinkel\r\n12.5\r\n"), std::string::npos);
   EXPECT_NE(aus.find("\r\n   0   0     1000."), std::string::npos);
   EXPECT_NE(aus.find("\r\n  23  23     1000.     2500.   50.00 3  0.06\r\n"), std::string::npos);
+}
+
+// The binary under test (the Windows build, say) writes the same log and
+// output bytes for the example as the binary built here.
+TEST(TopdateiBeispiel, GleicheBytesWieDasHiesigeProgramm) {
+  if (Pruefling() == kHiesigesProgramm) GTEST_SKIP() << "no other binary in KRAGEN_TEST_BINARY";
+  const auto beispiel = std::filesystem::path(KRAGEN_SOURCE_DIR) / "examples" / "gelaende";
+  Arbeitsverzeichnis hier, dort;
+  for (const Arbeitsverzeichnis* wd : {&hier, &dort})
+    for (const char* name : {"Kragenglaetter.inp", "gelaende.top"})
+      std::filesystem::copy_file(beispiel / name, wd->pfad() / name);
+
+  ASSERT_EQ(hier.starte("", true, kHiesigesProgramm).status, 0);
+  ASSERT_EQ(dort.starte().status, 0);
+  ASSERT_NE(hier.lies("Kragenglaetter.log").find(kErfolg), std::string::npos);
+  for (const char* name : {"Kragenglaetter.log", "gelaende_glatt.top"}) {
+    const std::string a = hier.lies(name), b = dort.lies(name);
+    const auto abweichung = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    EXPECT_TRUE(a == b) << name << " differs from byte " << abweichung.first - a.begin();
+  }
 }
 
 }  // namespace
