@@ -7,6 +7,7 @@
 // catches; nothing below main calls exit(), so every step is testable in-process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Bytes whose contents start undefined, so a megabyte buffer costs no
 // clearing; resizing keeps nothing.
