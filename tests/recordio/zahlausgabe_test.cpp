@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -99,6 +100,13 @@ TEST(SchreibeReal, ExactTiesGoToEven) {
   EXPECT_EQ(Real(1000.015625f), "1000.01562");
   EXPECT_EQ(Real(1000.046875f), "1000.04688");
   EXPECT_EQ(Real(-1000.015625f), "-1000.01562");
+}
+
+// Ties are judged on sixteen digits, not on the exact value: these floats lie
+// just off a tie that their sixteen digits show as exact.
+TEST(SchreibeReal, TiesJudgedOnSixteenDigits) {
+  EXPECT_EQ(Real(std::bit_cast<float>(0x3480428Au)), "2.38902714E-07");  // 2.3890271450000000186e-07
+  EXPECT_EQ(Real(std::bit_cast<float>(0x383CC043u)), "4.50017506E-05");  // 4.5001750549999997020e-05
 }
 
 TEST(SchreibeReal, NonFinite) {
