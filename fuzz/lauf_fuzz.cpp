@@ -28,12 +28,6 @@ void Schreibe(const char* name, const std::uint8_t* daten, std::size_t groesse) 
   std::fclose(f);
 }
 
-std::string Name(const char* name) {
-  std::string text = name;
-  text.resize(256, ' ');
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -55,12 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     lauf.speicherKB = 64 * 1024;
     if (!lauf.protokoll.oeffne(kProtokoll)) std::abort();
     LeseSteuerdatei(lauf);
-    lauf.cInputTopDatei = Name("gelaende.top");
-    lauf.cOutputTopDatei = Name("glatt.top");
-    lauf.iAnzahlGlaettungsdurchlaeufe = std::min(lauf.iAnzahlGlaettungsdurchlaeufe, 12);
-    LeseTopDatei(lauf);
-    GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen, lauf.iAnzahlGlaettungsdurchlaeufe);
-    SchreibeTopDatei(lauf);
+    lauf.steuerdatei.schliesse();
+    const Topkopf kopf = LeseTopDatei("gelaende.top", lauf.iAnzahlKragenreihen, lauf.protokoll,
+                                      lauf.felder, lauf.speicherKB);
+    GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen,
+                  std::min(lauf.iAnzahlGlaettungsdurchlaeufe, 12));
+    SchreibeTopDatei({"gelaende.top", "glatt.top", {"gelaende.top"}, kopf.nKopfzeilen}, lauf.felder,
+                     lauf.protokoll);
   } catch (const LaufEnde& ende) {
     if (ende.status != 0 && ende.status != 4 && ende.status != 8 && ende.status != 12 &&
         ende.status != 16)

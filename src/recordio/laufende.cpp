@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "recordio/satzdatei.h"
 
@@ -76,9 +77,9 @@ void zeile(const std::string& text) {
 
 }  // namespace
 
-[[noreturn]] void BeendeLauf() {
+[[noreturn]] void BeendeLauf(std::string fehlerzeile) {
   SchliesseAlleDateien(true);
-  throw LaufEnde{0};
+  throw LaufEnde{0, std::move(fehlerzeile)};
 }
 
 [[noreturn]] void MeldeLaufzeitfehler(const Laufzeitfehler& f) {

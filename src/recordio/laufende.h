@@ -13,6 +13,9 @@
 
 struct LaufEnde {
   int status;
+  // The FEHLER line that ended a normal stop (a log record, ISO 8859-1,
+  // without its line end); empty when the run ended otherwise.
+  std::string fehlerzeile = {};
 };
 
 // Kinds of run-time fault; the value is the fault's fixed number.
@@ -47,9 +50,10 @@ struct Laufzeitfehler {
   std::uint64_t kb_benoetigt = 0;  // memory required (912)
 };
 
-// Normal stop: close every open file, write nothing, throw LaufEnde{0}.
-// A file that cannot be closed turns this into a file-operation fault.
-[[noreturn]] void BeendeLauf();
+// Normal stop: close every open file, write nothing, throw LaufEnde{0}
+// carrying the FEHLER line the run ended with, if any. A file that cannot be
+// closed turns this into a file-operation fault.
+[[noreturn]] void BeendeLauf(std::string fehlerzeile = {});
 
 // Run-time diagnostic: write the diagnostic to standard error, close every
 // open file, throw LaufEnde{Stufe(art)}.

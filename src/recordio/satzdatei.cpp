@@ -165,6 +165,10 @@ void Ausgabedatei::schreibeSatz(std::string_view satz) {
   puffer_[belegt_++] = '\n';
 }
 
+void Ausgabedatei::schreibeDurch() {
+  if (int fehler = leere()) MeldeDateifehler(name_, "write", fehler, "writing a record");
+}
+
 int Ausgabedatei::schliesseStill() {
   if (!datei_) return 0;
   int fehler = leere();

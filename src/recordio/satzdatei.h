@@ -103,6 +103,10 @@ class Ausgabedatei : public OffeneDatei {
   // with a file-operation diagnostic.
   void schreibeSatz(std::string_view satz);
 
+  // Hands what is buffered to the system now; a failure ends the run with a
+  // file-operation diagnostic.
+  void schreibeDurch();
+
  private:
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0

@@ -4,7 +4,7 @@
 
 #include "recordio/zahlausgabe.h"
 
-void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte) {
+std::string FormatiereListe(std::initializer_list<Wert> werte) {
   std::string satz = " ";
   bool nachText = false;
   for (const Wert& wert : werte) {
@@ -24,5 +24,9 @@ void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte) {
   // The blank after a number at the end of the record is dropped.
   if (werte.size() > 0 && std::data(werte)[werte.size() - 1].art() != Wert::Art::Text)
     satz.pop_back();
-  datei.schreibeSatz(satz);
+  return satz;
+}
+
+void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte) {
+  datei.schreibeSatz(FormatiereListe(werte));
 }

@@ -34,4 +34,7 @@ class Wert {
   float real_ = 0;
 };
 
+// The record as text, without its line end.
+std::string FormatiereListe(std::initializer_list<Wert> werte);
+
 void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte);

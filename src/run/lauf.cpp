@@ -3,16 +3,22 @@
 #include <cerrno>
 
 #include "recordio/laufende.h"
+#include "recordio/textsatz.h"
 #include "run/steuerdatei.h"
 #include "smoothing/kragenglaettung.h"
-#include "topo/topleser.h"
 #include "topo/topschreiber.h"
 
 [[noreturn]] void FuehreLaufAus(Lauf& lauf) {
   if (!lauf.protokoll.oeffne(kProtokoll))
     MeldeDateifehler(kProtokoll, "open", errno, "opening the run log");
   LeseSteuerdatei(lauf);
-  LeseTopDatei(lauf);
+  const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
+  // Nothing more is read from the control file.
+  lauf.steuerdatei.schliesse();
+  lauf.kopf = LeseTopDatei(eingabe, lauf.iAnzahlKragenreihen, lauf.protokoll, lauf.felder,
+                           lauf.speicherKB);
   GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen, lauf.iAnzahlGlaettungsdurchlaeufe);
-  SchreibeTopDatei(lauf);
+  SchreibeTopDatei({eingabe, std::string(OhneEndblanks(lauf.cOutputTopDatei)),
+                    GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen},
+                   lauf.felder, lauf.protokoll);
 }

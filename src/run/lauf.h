@@ -7,28 +7,25 @@
 #include <cstdint>
 #include <string>
 
+#include "recordio/protokoll.h"
 #include "recordio/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/topleser.h"
 
 inline constexpr const char* kSteuerdatei = "Kragenglaetter.inp";
 inline constexpr const char* kProtokoll = "Kragenglaetter.log";
 
 struct Lauf {
-  Ausgabedatei protokoll;  // the run log, open from the first step to the end
+  Protokoll protokoll;  // the run log, open from the first step to the end
   Eingabedatei steuerdatei;  // released when the topography file is opened
 
+  // The two names as read: at least 256 characters, padded with blanks.
   std::string cInputTopDatei = std::string(256, ' ');
   std::string cOutputTopDatei = std::string(256, ' ');
   std::int32_t iAnzahlKragenreihen = 0;
   std::int32_t iAnzahlGlaettungsdurchlaeufe = 0;
 
-  // Header values of the topography file.
-  float Drehwinkel = 0;
-  float yxmin = 0;
-  float yymin = 0;
-  // Records before the first grid record, as the reader found them.
-  std::int64_t nKopfzeilen = 0;
-
+  Topkopf kopf;
   Gitterfelder felder;
   // What the fields may take at most; tests and fuzzing set less.
   std::uint64_t speicherKB = PhysischerSpeicherKB();

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "recordio/dateinamen.h"
 #include "recordio/laufende.h"
 #include "recordio/leseliste.h"
-#include "recordio/schreibeliste.h"
 #include "recordio/textsatz.h"
 
 namespace {
@@ -28,11 +28,6 @@ constexpr const char* kKragen =
     "FEHLER: Anzahl randparalleler Reihen auf die Filter angewandt wird (=Variable "
     "iAnzahlKragenreihen) muss gr\xF6\xDF" "er gleich 10 sein";
 
-[[noreturn]] void Abbruch(Lauf& lauf, std::initializer_list<Wert> zeile) {
-  SchreibeListe(lauf.protokoll, zeile);
-  BeendeLauf();
-}
-
 // A file or folder of this name exists. A name the file system cannot take
 // (all blank, or holding a NUL) exists nowhere.
 bool Existiert(const std::string& name) {
@@ -41,73 +36,62 @@ bool Existiert(const std::string& name) {
   return std::filesystem::exists(name, fehler);
 }
 
-// On Windows "name::$DATA" (or "name:strom") opens a stream of the file
-// "name", the first of them its very data: compare the file the stream is in.
-std::string DateiDesStroms(const std::string& name) {
-#ifdef _WIN32
-  const std::size_t ordner = name.find_last_of("\\/");
-  const std::size_t anfang = ordner == std::string::npos ? (name.size() > 1 && name[1] == ':' ? 2 : 0)
-                                                         : ordner + 1;
-  const std::size_t strom = name.find(':', anfang);
-  if (strom != std::string::npos) return name.substr(0, strom);
-#endif
-  return name;
-}
-
-// Both names lead to one existing file: a link, ./name, a folder detour (and
-// on Windows another case, trailing dots or .\).
-bool Dieselbe(const std::string& a, const std::string& b) {
-  if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
-  std::error_code fehler;
-  return std::filesystem::equivalent(a, DateiDesStroms(b), fehler) && !fehler;
-}
-
 void LeseName(Lauf& lauf, std::string& name) {
   const Leseergebnis ergebnis = LeseTextsatz(lauf.steuerdatei, name);
-  if (ergebnis.ausgang == Leseergebnis::Dateiende) Abbruch(lauf, {kZuWenig});
-  if (ergebnis.ausgang == Leseergebnis::Fehler) Abbruch(lauf, {kFormatName});
+  if (ergebnis.ausgang == Leseergebnis::Dateiende) lauf.protokoll.brichAb({kZuWenig});
+  if (ergebnis.ausgang == Leseergebnis::Fehler) lauf.protokoll.brichAb({kFormatName});
+}
+
+// Some Windows editors start a UTF-8 file with a byte-order mark; it is no
+// part of the first name.
+void OhneBytereihenfolgemarke(std::string& name) {
+  constexpr std::string_view kMarke = "\xEF\xBB\xBF";
+  if (name.starts_with(kMarke)) {
+    name.erase(0, kMarke.size());
+    name.append(kMarke.size(), ' ');
+  }
 }
 
 void LeseGanzzahl(Lauf& lauf, std::int32_t& zahl) {
   const Ziel ziel = Ziel::ganz(zahl);
   const Leseergebnis ergebnis = LeseListe(lauf.steuerdatei, {&ziel, 1});
-  if (ergebnis.ausgang == Leseergebnis::Dateiende) Abbruch(lauf, {kZuWenig});
-  if (ergebnis.ausgang == Leseergebnis::Fehler) Abbruch(lauf, {kFormatGanzzahl});
+  if (ergebnis.ausgang == Leseergebnis::Dateiende) lauf.protokoll.brichAb({kZuWenig});
+  if (ergebnis.ausgang == Leseergebnis::Fehler) lauf.protokoll.brichAb({kFormatGanzzahl});
 }
 
 }  // namespace
 
-bool IstEingabeOderSteuerdatei(const Lauf& lauf, const std::string& ausgabe) {
-  const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
-  return Dieselbe(eingabe, ausgabe) || Dieselbe(kSteuerdatei, ausgabe) ||
-         Dieselbe(kProtokoll, ausgabe);
+std::vector<std::string> GeschuetzteDateien(const Lauf& lauf) {
+  return {std::string(OhneEndblanks(lauf.cInputTopDatei)), kSteuerdatei, kProtokoll};
 }
 
 void LeseSteuerdatei(Lauf& lauf) {
-  if (!Existiert(kSteuerdatei)) Abbruch(lauf, {kNichtDa});
+  if (!Existiert(kSteuerdatei)) lauf.protokoll.brichAb({kNichtDa});
   if (!lauf.steuerdatei.oeffne(kSteuerdatei))
     MeldeDateifehler(kSteuerdatei, "open", errno, "opening the control file");
 
   LeseName(lauf, lauf.cInputTopDatei);
+  OhneBytereihenfolgemarke(lauf.cInputTopDatei);
   LeseName(lauf, lauf.cOutputTopDatei);
   LeseGanzzahl(lauf, lauf.iAnzahlKragenreihen);
   LeseGanzzahl(lauf, lauf.iAnzahlGlaettungsdurchlaeufe);
 
   const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
   const std::string ausgabe(OhneEndblanks(lauf.cOutputTopDatei));
-  SchreibeListe(lauf.protokoll, {" ORVANT-PC Input-Top-Datei             : ", eingabe});
-  SchreibeListe(lauf.protokoll, {" Gegl\xE4ttete ORVANT-PC Output-Top-Datei : ", ausgabe});
-  SchreibeListe(lauf.protokoll,
-                {" Anzahl Kragenreihen                   : ", lauf.iAnzahlKragenreihen});
-  SchreibeListe(lauf.protokoll, {" Anzahl der Gl\xE4ttungsdurchl\xE4ufe        : ",
-                                 lauf.iAnzahlGlaettungsdurchlaeufe});
+  Protokoll& protokoll = lauf.protokoll;
+  protokoll.schreibe({" ORVANT-PC Input-Top-Datei             : ", eingabe});
+  protokoll.schreibe({" Gegl\xE4ttete ORVANT-PC Output-Top-Datei : ", ausgabe});
+  protokoll.schreibe({" Anzahl Kragenreihen                   : ", lauf.iAnzahlKragenreihen});
+  protokoll.schreibe({" Anzahl der Gl\xE4ttungsdurchl\xE4ufe        : ",
+                      lauf.iAnzahlGlaettungsdurchlaeufe});
 
-  if (!Existiert(eingabe)) Abbruch(lauf, {"FEHLER: Datei ", eingabe, " existiert nicht"});
+  if (!Existiert(eingabe)) protokoll.brichAb({"FEHLER: Datei ", eingabe, " existiert nicht"});
   // Writing the output truncates it before the input is read again: a name
   // that leads to the input (or to the control file or the log) would
   // destroy it, whatever its spelling.
-  if (lauf.cInputTopDatei == lauf.cOutputTopDatei || IstEingabeOderSteuerdatei(lauf, ausgabe))
-    Abbruch(lauf, {kGleich});
-  if (lauf.iAnzahlGlaettungsdurchlaeufe < 10) Abbruch(lauf, {kDurchlaeufe});
-  if (lauf.iAnzahlKragenreihen < 10) Abbruch(lauf, {kKragen});
+  if (lauf.cInputTopDatei == lauf.cOutputTopDatei ||
+      FuehrtAufGeschuetzte(ausgabe, GeschuetzteDateien(lauf)))
+    protokoll.brichAb({kGleich});
+  if (lauf.iAnzahlGlaettungsdurchlaeufe < 10) protokoll.brichAb({kDurchlaeufe});
+  if (lauf.iAnzahlKragenreihen < 10) protokoll.brichAb({kKragen});
 }

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "run/lauf.h"
 
 void LeseSteuerdatei(Lauf& lauf);
 
-// The output name leads to an existing file that must not be overwritten:
-// the input topography file, the control file or the run log.
-bool IstEingabeOderSteuerdatei(const Lauf& lauf, const std::string& ausgabe);
+// The existing files the output must never lead to: the input topography
+// file, the control file and the run log.
+std::vector<std::string> GeschuetzteDateien(const Lauf& lauf);

@@ -5,7 +5,6 @@
 
 #include "recordio/laufende.h"
 #include "recordio/leseliste.h"
-#include "recordio/schreibeliste.h"
 #include "recordio/textsatz.h"
 #include "topo/ursprung.h"
 
@@ -35,9 +34,9 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder) {
 
 }  // namespace
 
-void LeseTopDatei(Lauf& lauf) {
-  const std::string name(OhneEndblanks(lauf.cInputTopDatei));
-  lauf.steuerdatei.schliesse();
+Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
+                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB) {
+  Topkopf kopf;
   Eingabedatei datei;
   if (!datei.oeffne(name))
     MeldeDateifehler(name, "open", errno, "LeseTopDatei, opening the topography file");
@@ -50,32 +49,30 @@ void LeseTopDatei(Lauf& lauf) {
 
   // Integer division truncates toward zero; equality fails too, so the
   // collars at opposite sides never overlap.
-  const std::int32_t K = lauf.iAnzahlKragenreihen;
-  if (K >= Nx / 2 || K >= Ny / 2) {
-    SchreibeListe(lauf.protokoll, {kZuGross});
-    BeendeLauf();
-  }
-  SchreibeListe(lauf.protokoll, {" Nx,Ny,Nz aus ORVANT-Top-Datei: ", Nx, Ny, Nz});
-  ErzeugeGitterfelder(lauf.felder, Nx - 2, Ny - 2, Nz, lauf.speicherKB);
+  const std::int32_t K = iAnzahlKragenreihen;
+  if (K >= Nx / 2 || K >= Ny / 2) protokoll.brichAb({kZuGross});
+  protokoll.schreibe({" Nx,Ny,Nz aus ORVANT-Top-Datei: ", Nx, Ny, Nz});
+  ErzeugeGitterfelder(felder, Nx - 2, Ny - 2, Nz, speicherKB);
 
   const std::span<const Ziel> nichts;
   Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 2");
-  const Ziel drehung[] = {Ziel::text(cDummy), Ziel::real(lauf.Drehwinkel)};
+  const Ziel drehung[] = {Ziel::text(cDummy), Ziel::real(kopf.Drehwinkel)};
   Pruefe(datei, LeseListe(datei, drehung), "LeseTopDatei, rotation record");
   Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 4");
   const Ziel schichten[] = {Ziel::text(cDummy),
-                            Ziel::real(lauf.felder.yzz.data(), lauf.felder.yzz.size())};
+                            Ziel::real(felder.yzz.data(), felder.yzz.size())};
   Pruefe(datei, LeseListe(datei, schichten), "LeseTopDatei, level records");
-  Pruefe(datei, LeseUrsprung(datei, lauf.yxmin, lauf.yymin), "LeseTopDatei, origin record");
+  Pruefe(datei, LeseUrsprung(datei, kopf.yxmin, kopf.yymin), "LeseTopDatei, origin record");
   Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, record after the origin");
   // The writer copies exactly these records before the first grid record, so
   // the two agree however the header is laid out.
-  lauf.nKopfzeilen = datei.satznummer();
+  kopf.nKopfzeilen = datei.satznummer();
 
-  LeseGitterpunkte(datei, lauf.felder);
+  LeseGitterpunkte(datei, felder);
   datei.schliesse();
 
-  SchreibeListe(lauf.protokoll, {" ORVANT-PC input top file erfolgreich gelesen"});
-  SchreibeListe(lauf.protokoll, {" Drehwinkel  : ", lauf.Drehwinkel});
-  SchreibeListe(lauf.protokoll, {" yxmin, yymin: ", lauf.yxmin, lauf.yymin});
+  protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
+  protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
+  protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
+  return kopf;
 }

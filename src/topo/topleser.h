@@ -6,6 +6,21 @@
 // with its log line, every fault of the file with a run-time diagnostic.
 #pragma once
 
-#include "run/lauf.h"
+#include <cstdint>
+#include <string>
 
-void LeseTopDatei(Lauf& lauf);
+#include "recordio/protokoll.h"
+#include "smoothing/gitterfelder.h"
+
+// The header values the run keeps.
+struct Topkopf {
+  float Drehwinkel = 0;
+  float yxmin = 0;
+  float yymin = 0;
+  // Records before the first grid record, as the reader found them.
+  std::int64_t nKopfzeilen = 0;
+};
+
+// K is the collar width; speicherKB bounds the fields (see ErzeugeGitterfelder).
+Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
+                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB);

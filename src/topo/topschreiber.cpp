@@ -4,11 +4,10 @@
 #include <iostream>
 #include <string>
 
+#include "recordio/dateinamen.h"
 #include "recordio/laufende.h"
 #include "recordio/namensabfrage.h"
-#include "recordio/schreibeliste.h"
 #include "recordio/textsatz.h"
-#include "run/steuerdatei.h"
 #include "topo/zeilenanfang.h"
 
 namespace {
@@ -18,24 +17,21 @@ constexpr const char* kNichtSchreibbar =
 constexpr const char* kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!";
 
 // A name typed at the prompt passes the same guard as one from the control file.
-std::string Ausgabename(const Lauf& lauf) {
-  std::string name(OhneEndblanks(lauf.cOutputTopDatei));
-  if (name.empty())
-    name = FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
-      return kandidat.find('\0') == std::string::npos && !IstEingabeOderSteuerdatei(lauf, kandidat);
-    });
-  return name;
+std::string Ausgabename(const Schreibauftrag& auftrag) {
+  if (!auftrag.ausgabe.empty()) return auftrag.ausgabe;
+  return FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
+    return kandidat.find('\0') == std::string::npos &&
+           !FuehrtAufGeschuetzte(kandidat, auftrag.geschuetzt);
+  });
 }
 
 }  // namespace
 
-[[noreturn]] void SchreibeTopDatei(Lauf& lauf) {
+[[noreturn]] void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
+                                   Protokoll& protokoll) {
   Ausgabedatei ausgabe;
-  if (!ausgabe.oeffne(Ausgabename(lauf))) {
-    SchreibeListe(lauf.protokoll, {kNichtSchreibbar});
-    BeendeLauf();
-  }
-  const std::string name(OhneEndblanks(lauf.cInputTopDatei));
+  if (!ausgabe.oeffne(Ausgabename(auftrag))) protokoll.brichAb({kNichtSchreibbar});
+  const std::string& name = auftrag.eingabe;
   Eingabedatei eingabe;
   if (!eingabe.oeffne(name))
     MeldeDateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
@@ -43,12 +39,11 @@ std::string Ausgabename(const Lauf& lauf) {
   // An input that ends early has changed since it was read: that is a fault,
   // not a short success.
   std::string cZeile(256, ' ');
-  for (std::int64_t n = 0; n < lauf.nKopfzeilen; ++n) {
+  for (std::int64_t n = 0; n < auftrag.nKopfzeilen; ++n) {
     Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, copying the header");
     SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
   }
 
-  const Gitterfelder& felder = lauf.felder;
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
@@ -64,6 +59,6 @@ std::string Ausgabename(const Lauf& lauf) {
 
   eingabe.schliesse();
   ausgabe.schliesse();
-  SchreibeListe(lauf.protokoll, {kErfolg});
+  protokoll.schreibe({kErfolg});
   BeendeLauf();
 }

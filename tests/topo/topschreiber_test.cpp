@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string Name(const std::filesystem::path& pfad) {
-  std::string name = pfad.string();
-  name.resize(256, ' ');
-  return name;
-}
-
 TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
   Arbeitsverzeichnis wd;
   std::string top = "Nz 0 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3\r\n"
@@ -27,20 +21,19 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
     for (int ix = 0; ix < 24; ++ix) top += "0 0 1 1 " + std::to_string(ix * iy) + "\r\n";
   wd.schreibe("gelaende.top", top);
 
-  Lauf lauf;
-  ASSERT_TRUE(lauf.protokoll.oeffne((wd.pfad() / "Kragenglaetter.log").string()));
-  lauf.cInputTopDatei = Name(wd.pfad() / "gelaende.top");
-  lauf.cOutputTopDatei = Name(wd.pfad() / "glatt.top");
-  lauf.iAnzahlKragenreihen = 10;
-  lauf.iAnzahlGlaettungsdurchlaeufe = 10;
-  LeseTopDatei(lauf);
-  GlaetteKragen(lauf.felder, 10, 10);
+  Protokoll protokoll;
+  ASSERT_TRUE(protokoll.oeffne((wd.pfad() / "Kragenglaetter.log").string()));
+  const std::string eingabe = (wd.pfad() / "gelaende.top").string();
+  Gitterfelder felder;
+  const Topkopf kopf = LeseTopDatei(eingabe, 10, protokoll, felder, 0);
+  GlaetteKragen(felder, 10, 10);
 
   wd.schreibe("gelaende.top", top.substr(0, top.size() - 20));
   testing::internal::CaptureStderr();
   int status = -1;
   try {
-    SchreibeTopDatei(lauf);
+    SchreibeTopDatei({eingabe, (wd.pfad() / "glatt.top").string(), {}, kopf.nKopfzeilen}, felder,
+                     protokoll);
   } catch (const LaufEnde& ende) {
     status = ende.status;
   }

@@ -1,0 +1,25 @@
+// The run log: every line the tool writes of its own, one free-format record
+// each, written through at once so that a run ended from outside keeps the
+// lines it wrote. A failure the tool detects itself is one last FEHLER line,
+// followed by the normal stop, which carries the line to main.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "recordio/satzdatei.h"
+#include "recordio/schreibeliste.h"
+
+class Protokoll {
+ public:
+  // Creates or replaces the log; false with errno on failure.
+  bool oeffne(const std::string& name);
+
+  void schreibe(std::initializer_list<Wert> zeile);
+
+  // Writes the FEHLER line and stops the run normally.
+  [[noreturn]] void brichAb(std::initializer_list<Wert> zeile);
+
+ private:
+  Ausgabedatei datei_;
+};
