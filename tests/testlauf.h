@@ -62,15 +62,16 @@ class Arbeitsverzeichnis {
   }
   bool gibt(const std::string& name) const { return std::filesystem::exists(pfad_ / name); }
 
-  // Runs the tool here; eingabe goes to its standard input (closed when empty
-  // and geschlossen is set).
+  // Runs the tool here with the arguments (a shell word list); eingabe goes
+  // to its standard input (closed when empty and geschlossen is set).
   Laufergebnis starte(const std::string& eingabe = "", bool geschlossen = true,
-                      const std::string& programm = Pruefling()) const {
+                      const std::string& programm = Pruefling(),
+                      const std::string& argumente = "") const {
     const std::string ein = (pfad_.parent_path() / (pfad_.filename().string() + ".stdin")).string();
     const std::string aus = ein + ".stdout", err = ein + ".stderr";
     std::ofstream(ein, std::ios::binary) << eingabe;
     const std::string umleitung = geschlossen && eingabe.empty() ? " <&-" : " <'" + ein + "'";
-    const std::string befehl = "cd '" + pfad_.string() + "' && " + programm + umleitung +
+    const std::string befehl = "cd '" + pfad_.string() + "' && " + programm + " " + argumente + umleitung +
                                " >'" + aus + "' 2>'" + err + "'";
     const int roh = std::system(befehl.c_str());
     Laufergebnis ergebnis;

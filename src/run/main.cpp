@@ -1,14 +1,53 @@
 // Kragenglaetter: smooths the height field of a topography file in a collar
-// along its four lateral boundaries. Started without arguments in the working
-// directory that holds Kragenglaetter.inp.
-#include "recordio/laufende.h"
-#include "run/lauf.h"
+// along its four lateral boundaries. Started in the working directory that
+// holds Kragenglaetter.inp; see --help.
+#include <cstdio>
+#include <string>
 
-int main() {
+#include "recordio/laufende.h"
+#include "run/konsole.h"
+#include "run/lauf.h"
+#include "run/schalter.h"
+
+namespace {
+
+// A text asked for on standard output; a failure to write it is a file fault.
+int Zeige(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("Kragenglaetter: writing to standard output failed\n", stderr);
+    return Stufe(Fehlerart::Dateioperation);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string fehler;
+  const auto schalter = LeseSchalter({argv + (argc > 0), argv + argc}, fehler);
+  if (!schalter) {
+    std::fputs((fehler + "\n").c_str(), stderr);
+    return 2;
+  }
+  switch (schalter->aufgabe) {
+    case Schalter::Aufgabe::Hilfe:
+      return Zeige(Hilfetext());
+    case Schalter::Aufgabe::Version:
+      return Zeige(Versionszeile() + "\n");
+    case Schalter::Aufgabe::Lauf:
+      break;
+  }
   try {
     Lauf lauf;
     FuehreLaufAus(lauf);
   } catch (const LaufEnde& ende) {
+    if (schalter->streng && ende.status == 0 && !ende.fehlerzeile.empty()) {
+      // The log line without the blank that starts every log record.
+      const std::string zeile = FuerKonsole(ende.fehlerzeile.substr(1)) + "\n";
+      std::fwrite(zeile.data(), 1, zeile.size(), stderr);
+      return 1;
+    }
     return ende.status;
   }
 }

@@ -1,6 +1,7 @@
 // The control file end to end: every exit before the topography reader, with
 // the whole log compared byte for byte, a silent console and exit status 0.
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct Fall {
   std::string steuerdatei;  // absent when empty
   std::string protokoll;
 };
+
+void PrintTo(const Fall& fall, std::ostream* os) { *os << fall.name; }
 
 class Steuerdatei : public testing::TestWithParam<Fall> {};
 
@@ -123,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
              Echo("gelaende.top", "glatt.top", "0", "10") + Protokollzeilen({kKragenFehler})},
         Fall{"KragenKomma", kOk + ",5\r\n10\r\n",
              Echo("gelaende.top", "glatt.top", "0", "10") + Protokollzeilen({kKragenFehler})},
+        Fall{"Bytereihenfolgemarke", "\xEF\xBB\xBF" + kOk + "12\r\n15\r\n",
+             Echo("gelaende.top", "glatt.top", "12", "15") + Protokollzeilen({kZuGross})},
         Fall{"ZehnUndZehn", kOk + "10\r\n10\r\n",
              Echo("gelaende.top", "glatt.top", "10", "10") + Protokollzeilen({kZuGross})}),
     [](const testing::TestParamInfo<Fall>& info) { return info.param.name; });

@@ -1,0 +1,26 @@
+// The command line. Without arguments the tool runs the job of its working
+// folder; the switches only add to that or ask for a text instead:
+//   -h, --help     usage on standard output, no run
+//   -V, --version  name and version on standard output, no run
+//   --strict       a run that ends with a FEHLER line exits with status 1
+//                  and shows that line on standard error
+// An unknown or repeated argument is refused before any file is touched.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+struct Schalter {
+  enum class Aufgabe { Lauf, Hilfe, Version };
+  Aufgabe aufgabe = Aufgabe::Lauf;
+  bool streng = false;
+};
+
+// The switches of argumente (argv without the program name); nullopt with a
+// one-line message in fehler when an argument is unknown or repeated.
+std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std::string& fehler);
+
+// The text of --help, and the line of --version.
+std::string Hilfetext();
+std::string Versionszeile();

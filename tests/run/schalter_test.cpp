@@ -1,0 +1,118 @@
+// The command line end to end: what each argument list prints, its exit
+// status, and whether the working folder was touched.
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testlauf.h"
+
+namespace {
+
+// A job that succeeds, and one that ends with a FEHLER line (9 passes).
+const std::string kTop = [] {
+  std::string top = "Nz 2 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
+                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
+  for (int iy = 0; iy < 24; ++iy)
+    for (int ix = 0; ix < 24; ++ix)
+      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
+  return top;
+}();
+const std::string kGuterAuftrag = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
+const std::string kFehlerAuftrag = "gelaende.top\r\nglatt.top\r\n10\r\n9\r\n";
+const std::string kPassFehler =
+    "FEHLER: Anzahl der Glaettungsdurchlaeufe (=Variable iAnzahlGlaettungsdurchlaeufe) muss "
+    "gr\xF6\xDF" "er gleich 10 sein";
+
+enum class Folge { Nichts, Protokoll, ProtokollUndAusgabe };
+
+struct Schalterfall {
+  const char* argumente;
+  bool fehlerauftrag;  // the control file asks for 9 passes
+  int status;
+  bool ausgabe, fehler;  // text on standard output, on standard error
+  Folge folge;           // files the run added to the folder
+};
+
+void PrintTo(const Schalterfall& fall, std::ostream* os) {
+  *os << '"' << fall.argumente << '"' << (fall.fehlerauftrag ? " with a failing job" : "");
+}
+
+std::set<std::string> Auflistung(const std::filesystem::path& ordner) {
+  std::set<std::string> namen;
+  for (const auto& eintrag : std::filesystem::directory_iterator(ordner))
+    namen.insert(eintrag.path().filename().string());
+  return namen;
+}
+
+class Befehlszeile : public testing::TestWithParam<Schalterfall> {};
+
+TEST_P(Befehlszeile, StatusKonsoleUndOrdner) {
+  const Schalterfall& fall = GetParam();
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", kTop);
+  wd.schreibe("Kragenglaetter.inp", fall.fehlerauftrag ? kFehlerAuftrag : kGuterAuftrag);
+  const std::set<std::string> vorher = Auflistung(wd.pfad());
+
+  const Laufergebnis lauf = wd.starte("", true, Pruefling(), fall.argumente);
+
+  EXPECT_EQ(lauf.status, fall.status) << lauf.fehler;
+  EXPECT_EQ(!lauf.ausgabe.empty(), fall.ausgabe) << lauf.ausgabe;
+  EXPECT_EQ(!lauf.fehler.empty(), fall.fehler) << lauf.fehler;
+  std::set<std::string> nachher = vorher;
+  if (fall.folge != Folge::Nichts) nachher.insert("Kragenglaetter.log");
+  if (fall.folge == Folge::ProtokollUndAusgabe) nachher.insert("glatt.top");
+  EXPECT_EQ(Auflistung(wd.pfad()), nachher);
+  EXPECT_EQ(wd.lies("gelaende.top"), kTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ausgaenge, Befehlszeile,
+    testing::Values(
+        Schalterfall{"", false, 0, false, false, Folge::ProtokollUndAusgabe},
+        Schalterfall{"", true, 0, false, false, Folge::Protokoll},
+        Schalterfall{"--strict", false, 0, false, false, Folge::ProtokollUndAusgabe},
+        Schalterfall{"--strict", true, 1, false, true, Folge::Protokoll},
+        Schalterfall{"--help", false, 0, true, false, Folge::Nichts},
+        Schalterfall{"-h", true, 0, true, false, Folge::Nichts},
+        Schalterfall{"--version", false, 0, true, false, Folge::Nichts},
+        Schalterfall{"-V", false, 0, true, false, Folge::Nichts},
+        Schalterfall{"--strict --version", true, 0, true, false, Folge::Nichts},
+        Schalterfall{"--bogus", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"strict", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"''", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--help --bogus", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--strict --strict", true, 2, false, true, Folge::Nichts},
+        Schalterfall{"-h --help", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"-V -V", false, 2, false, true, Folge::Nichts}));
+
+TEST(Befehlszeile, StrengZeigtDieFehlerzeileLesbarUndDasProtokollBleibtGleich) {
+  Arbeitsverzeichnis ohne, mit;
+  for (const Arbeitsverzeichnis* wd : {&ohne, &mit}) {
+    wd->schreibe("gelaende.top", kTop);
+    wd->schreibe("Kragenglaetter.inp", kFehlerAuftrag);
+  }
+  EXPECT_EQ(ohne.starte().status, 0);
+  const Laufergebnis lauf = mit.starte("", true, Pruefling(), "--strict");
+  EXPECT_EQ(lauf.status, 1);
+  const std::string protokoll = mit.lies("Kragenglaetter.log");
+  EXPECT_EQ(protokoll, ohne.lies("Kragenglaetter.log"));
+  EXPECT_TRUE(protokoll.ends_with(Protokollzeilen({kPassFehler}))) << protokoll;
+  // On Linux UTF-8; a Windows console shows its own code page.
+  const std::string lesbar = "FEHLER: Anzahl der Glaettungsdurchlaeufe (=Variable "
+                             "iAnzahlGlaettungsdurchlaeufe) muss gr";
+  if (UnterWine())
+    EXPECT_EQ(lauf.fehler.rfind(lesbar, 0), 0u) << lauf.fehler;
+  else
+    EXPECT_EQ(lauf.fehler, lesbar + "\xC3\xB6\xC3\x9F" "er gleich 10 sein\n");
+}
+
+TEST(Befehlszeile, VersionIstEineZeileMitNameUndVersion) {
+  Arbeitsverzeichnis wd;
+  const Laufergebnis lauf = wd.starte("", true, Pruefling(), "--version");
+  EXPECT_EQ(lauf.ausgabe, "Kragenglaetter " KRAGEN_VERSION "\n");
+}
+
+}  // namespace
