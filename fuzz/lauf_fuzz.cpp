@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   try {
     Lauf lauf;
     lauf.speicherKB = 64 * 1024;
-    if (!lauf.protokoll.oeffne(kProtokoll)) std::abort();
+    lauf.protokoll.oeffne(kProtokoll);
     LeseSteuerdatei(lauf);
     lauf.steuerdatei.schliesse();
     const Topkopf kopf = LeseTopDatei("gelaende.top", lauf.iAnzahlKragenreihen, lauf.protokoll,

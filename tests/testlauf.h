@@ -14,7 +14,13 @@
 #include <sstream>
 #include <string>
 
+#include <csignal>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 // The command of the binary built here, and of the one under test.
 inline constexpr const char* kHiesigesProgramm = "'" KRAGEN_BINARY "'";
@@ -103,3 +109,75 @@ inline std::string Protokollzeilen(std::initializer_list<std::string> zeilen) {
   for (const auto& zeile : zeilen) text += " " + zeile + "\r\n";
   return text;
 }
+
+// The tool started in the background in a working directory, with pipes to
+// its standard input and from its standard output, for runs that must be
+// held, watched or interrupted while they work.
+class Hintergrundlauf {
+ public:
+  Hintergrundlauf(const Arbeitsverzeichnis& wd, const std::string& programm = Pruefling()) {
+    int ein[2], aus[2];
+    if (pipe(ein) != 0 || pipe(aus) != 0) return;
+    const std::string befehl = "cd '" + wd.pfad().string() + "' && exec " + programm + " 2>/dev/null";
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(ein[0], 0);
+      dup2(aus[1], 1);
+      for (int fd : {ein[0], ein[1], aus[0], aus[1]}) close(fd);
+      execl("/bin/sh", "sh", "-c", befehl.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ein[0]);
+    close(aus[1]);
+    ein_ = ein[1];
+    aus_ = aus[0];
+    fcntl(aus_, F_SETFL, O_NONBLOCK);
+  }
+  ~Hintergrundlauf() {
+    if (ein_ >= 0) close(ein_);
+    if (aus_ >= 0) close(aus_);
+    if (pid_ > 0 && !beendet_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Hintergrundlauf(const Hintergrundlauf&) = delete;
+  Hintergrundlauf& operator=(const Hintergrundlauf&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Waits until standard output holds text; false after the time is up.
+  bool warteAufAusgabe(const std::string& text, std::chrono::seconds frist = std::chrono::seconds(60)) {
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    while (ausgabe_.find(text) == std::string::npos) {
+      char puffer[256];
+      const ssize_t n = read(aus_, puffer, sizeof puffer);
+      if (n > 0) ausgabe_.append(puffer, static_cast<std::size_t>(n));
+      else if (std::chrono::steady_clock::now() > ende) return false;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  void eingeben(const std::string& text) {
+    if (write(ein_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
+  }
+  void schliesseEingabe() {
+    close(ein_);
+    ein_ = -1;
+  }
+
+  // Waits for the end: the exit status, or minus the signal that ended it.
+  int warte() {
+    int roh = 0;
+    waitpid(pid_, &roh, 0);
+    beendet_ = true;
+    return WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int ein_ = -1, aus_ = -1;
+  bool beendet_ = false;
+  std::string ausgabe_;
+};

@@ -62,7 +62,7 @@ std::string meldungstext(const Laufzeitfehler& f) {
     case Fehlerart::Dateiende:
       return "end of file";
     case Fehlerart::Dateioperation:
-      return std::string(std::strerror(f.fehlernummer)) + ": " + f.operation +
+      return (f.grund.empty() ? std::string(std::strerror(f.fehlernummer)) : f.grund) + ": " + f.operation +
              " failed (error " + std::to_string(f.fehlernummer) + ")";
     case Fehlerart::Speicher:
       break;

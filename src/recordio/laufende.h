@@ -46,6 +46,7 @@ struct Laufzeitfehler {
   std::size_t spalte = 0;   // column of the bad character in the record, from 1 (173)
   std::string operation;    // failing file operation (22)
   int fehlernummer = 0;     // errno of the failing operation (22)
+  std::string grund;        // what the failure means, in place of the system's text (22)
   std::uint64_t kb_belegt = 0;     // memory already in use (912)
   std::uint64_t kb_benoetigt = 0;  // memory required (912)
 };

@@ -1,10 +1,22 @@
 #include "recordio/protokoll.h"
 
+#include <cerrno>
 #include <string>
+#include <utility>
 
 #include "recordio/laufende.h"
 
-bool Protokoll::oeffne(const std::string& name) { return datei_.oeffne(name); }
+void Protokoll::oeffne(const std::string& name) {
+  bool belegt = false;
+  if (datei_.oeffneGesperrt(name, belegt)) return;
+  Laufzeitfehler fehler{Fehlerart::Dateioperation};
+  fehler.datei = name;
+  fehler.operation = belegt ? "lock" : "open";
+  fehler.fehlernummer = errno;
+  if (belegt) fehler.grund = "another run holds this working folder";
+  fehler.ort = "opening the run log";
+  MeldeLaufzeitfehler(fehler);
+}
 
 void Protokoll::schreibe(std::initializer_list<Wert> zeile) {
   datei_.schreibeSatz(FormatiereListe(zeile));

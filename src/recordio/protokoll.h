@@ -12,8 +12,10 @@
 
 class Protokoll {
  public:
-  // Creates or replaces the log; false with errno on failure.
-  bool oeffne(const std::string& name);
+  // Creates or empties the log, after locking it: one run at a time may
+  // hold a working folder. A second run, or a log that cannot be opened,
+  // ends the run with a file-operation diagnostic and leaves the log as it was.
+  void oeffne(const std::string& name);
 
   void schreibe(std::initializer_list<Wert> zeile);
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "recordio/dateisystem.h"
 #include "recordio/laufende.h"
+#include "recordio/unterbrechung.h"
 
 namespace {
 
@@ -30,14 +32,18 @@ void vergiss(OffeneDatei* datei) {
 OffeneDatei::~OffeneDatei() { vergiss(this); }
 
 bool OffeneDatei::oeffne(const std::string& name, const char* mode) {
-  if (datei_) schliesse();
-  name_ = name;
   // A NUL would silently cut the name short and open some other file.
   if (name.find('\0') != std::string::npos) {
     errno = EINVAL;
     return false;
   }
-  datei_ = std::fopen(name.c_str(), mode);
+  return nimm(std::fopen(name.c_str(), mode), name);
+}
+
+bool OffeneDatei::nimm(std::FILE* datei, const std::string& name) {
+  if (datei_) schliesse();
+  name_ = name;
+  datei_ = datei;
   if (!datei_) return false;
   // Our own buffer is the only one, so every failed write surfaces at our call.
   std::setvbuf(datei_, nullptr, _IONBF, 0);
@@ -140,18 +146,71 @@ Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
 Ausgabedatei::Ausgabedatei() = default;
 Ausgabedatei::~Ausgabedatei() { schliesseStill(); }
 
-bool Ausgabedatei::oeffne(const std::string& name) {
+namespace {
+
+struct Stoerung {
+  std::string name;
+  std::uint64_t bytes = 0;
+  bool aktiv = false;
+};
+Stoerung gStoerung;
+
+}  // namespace
+
+void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes) {
+  gStoerung = {name, bytes, true};
+}
+
+void Ausgabedatei::bereite(const std::string& name) {
+  if (datei_) schliesse();
   // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kPuffergroesse);
+  geschrieben_ = 0;
+  scharf_ = gStoerung.aktiv && gStoerung.name == name;
+  if (scharf_) {
+    grenze_ = gStoerung.bytes;
+    gStoerung.aktiv = false;
+  }
+}
+
+bool Ausgabedatei::oeffne(const std::string& name) {
+  bereite(name);
   return OffeneDatei::oeffne(name, "wb");
+}
+
+bool Ausgabedatei::oeffneZumErsetzen(const std::string& name) {
+  bereite(name);
+  if (name.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return false;
+  }
+  return nimm(OeffneZumErsetzen(name, ersetzung_), name);
+}
+
+bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
+  bereite(name);
+  belegt = false;
+  if (name.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return false;
+  }
+  return nimm(OeffneGesperrt(name, belegt), name);
 }
 
 int Ausgabedatei::leere() {
   if (belegt_ == 0) return 0;
-  std::size_t n = std::fwrite(puffer_.data(), 1, belegt_, datei_);
-  bool ok = n == belegt_;
+  std::size_t n = belegt_;
+  const bool trifft = scharf_ && grenze_ - geschrieben_ < n;
+  if (trifft) n = static_cast<std::size_t>(grenze_ - geschrieben_);
+  const std::size_t uebergeben = std::fwrite(puffer_.data(), 1, n, datei_);
+  geschrieben_ += uebergeben;
   belegt_ = 0;
-  return ok ? 0 : (errno ? errno : EIO);
+  if (uebergeben != n) return errno ? errno : EIO;
+  if (trifft) {
+    scharf_ = false;
+    return ENOSPC;
+  }
+  return 0;
 }
 
 void Ausgabedatei::schreibeSatz(std::string_view satz) {
@@ -169,9 +228,41 @@ void Ausgabedatei::schreibeDurch() {
   if (int fehler = leere()) MeldeDateifehler(name_, "write", fehler, "writing a record");
 }
 
+int Ausgabedatei::schliesseDatei() {
+  const int fehler = leere();
+  int beim_schliessen = OffeneDatei::schliesseStill();
+  if (scharf_ && !fehler && !beim_schliessen) beim_schliessen = EIO;
+  scharf_ = false;
+  return fehler ? fehler : beim_schliessen;
+}
+
+void Ausgabedatei::verwirf() {
+  if (ersetzung_.vorlaeufig.empty()) return;
+  std::remove(ersetzung_.vorlaeufig.c_str());
+  VergissVorlaeufigeDatei();
+  ersetzung_ = {};
+}
+
 int Ausgabedatei::schliesseStill() {
   if (!datei_) return 0;
-  int fehler = leere();
-  int beim_schliessen = OffeneDatei::schliesseStill();
-  return fehler ? fehler : beim_schliessen;
+  const int fehler = schliesseDatei();
+  verwirf();
+  return fehler;
+}
+
+void Ausgabedatei::ersetze() {
+  if (!datei_) return;
+  const char* operation = "close";
+  int fehler = schliesseDatei();
+  if (!fehler && !ersetzung_.vorlaeufig.empty()) {
+    if (ErsetzeDatei(ersetzung_.vorlaeufig, ersetzung_.ziel)) {
+      VergissVorlaeufigeDatei();
+      ersetzung_ = {};
+    } else {
+      fehler = errno;
+      operation = "rename";
+    }
+  }
+  verwirf();
+  if (fehler) MeldeDateifehler(name_, operation, fehler, "putting the output in place");
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "recordio/ersetzung.h"
+
 // Bytes whose contents start undefined, so a megabyte buffer costs no
 // clearing; resizing keeps nothing.
 class RawBuffer {
@@ -47,6 +49,8 @@ class OffeneDatei {
   ~OffeneDatei();
   // Opens name in mode; on failure returns false, errno tells why.
   bool oeffne(const std::string& name, const char* mode);
+  // Takes over a file opened elsewhere under name; false when datei is null.
+  bool nimm(std::FILE* datei, const std::string& name);
   // Closes without reporting; returns the errno of a failure, 0 on success.
   virtual int schliesseStill();
 
@@ -96,8 +100,22 @@ class Ausgabedatei : public OffeneDatei {
   Ausgabedatei();
   ~Ausgabedatei();
 
-  // Creates or replaces the file; false with errno on failure.
+  // Creates or replaces the file in place; false with errno on failure.
   bool oeffne(const std::string& name);
+
+  // Opens an output that takes the place of the file of its name only
+  // through ersetze(); closed otherwise, it leaves that file as it was (see
+  // ersetzung.h). False with errno when it cannot be opened at all.
+  bool oeffneZumErsetzen(const std::string& name);
+
+  // Opens name locked against every other process, then empties it;
+  // belegt tells that another process holds the lock (see dateisystem.h).
+  bool oeffneGesperrt(const std::string& name, bool& belegt);
+
+  // Closes the file and puts it in place of the file of its name. A failure
+  // ends the run with a file-operation diagnostic; that file is then left
+  // as it was.
+  void ersetze();
 
   // Appends one record: its bytes, then CR LF. A failing write ends the run
   // with a file-operation diagnostic.
@@ -110,7 +128,21 @@ class Ausgabedatei : public OffeneDatei {
  private:
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0
+  int schliesseDatei();  // writes out and closes; errno of the first failure
+  void verwirf();  // removes a temporary file that did not take its place
+  void bereite(const std::string& name);  // before every open
 
   RawBuffer puffer_;
   std::size_t belegt_ = 0;
+  Ersetzung ersetzung_;
+  // Bytes handed to the system, and how many the armed fault seam lets through.
+  std::uint64_t geschrieben_ = 0;
+  std::uint64_t grenze_ = 0;
+  bool scharf_ = false;
 };
+
+// Test seam for the failures of a full disk: the next output opened under
+// exactly this name takes `bytes` bytes; the write that goes beyond writes
+// what fits and fails with ENOSPC, and if none goes beyond, the close fails
+// with EIO.
+void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes);

@@ -1,7 +1,5 @@
 #include "run/lauf.h"
 
-#include <cerrno>
-
 #include "recordio/laufende.h"
 #include "recordio/textsatz.h"
 #include "run/steuerdatei.h"
@@ -9,8 +7,7 @@
 #include "topo/topschreiber.h"
 
 [[noreturn]] void FuehreLaufAus(Lauf& lauf) {
-  if (!lauf.protokoll.oeffne(kProtokoll))
-    MeldeDateifehler(kProtokoll, "open", errno, "opening the run log");
+  lauf.protokoll.oeffne(kProtokoll);
   LeseSteuerdatei(lauf);
   const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
   // Nothing more is read from the control file.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "recordio/laufende.h"
+#include "recordio/unterbrechung.h"
 #include "run/konsole.h"
 #include "run/lauf.h"
 #include "run/schalter.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     case Schalter::Aufgabe::Lauf:
       break;
   }
+  FangeUnterbrechungenAb();
   try {
     Lauf lauf;
     FuehreLaufAus(lauf);

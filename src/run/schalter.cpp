@@ -59,7 +59,8 @@ Run it in a working folder that holds the control file Kragenglaetter.inp:
   record 3  collar width K in grid rows, at least 10 and less than half of
             each grid size
   record 4  number of smoothing passes P, at least 10
-Relative names are taken from the working folder. The run log
+Relative names are taken from the working folder. The output takes the place
+of a file of its name only once it is complete. The run log
 Kragenglaetter.log (ISO 8859-1, CR LF) is written in the working folder; its
 last line tells how the run ended: the line ending in "erfolgreich
 geschrieben!" or a line beginning with FEHLER.
@@ -77,7 +78,8 @@ Exit status:
   2   an unknown or repeated argument; nothing was done
   4   warning: a character that cannot stand in a number
   8   error: a number out of range
-  12  serious error: an input that ends early or a failing file operation
+  12  serious error: an input that ends early, a failing file operation, or
+      another run active in the working folder
   16  unrecoverable error: the grid does not fit in memory
 Statuses 4 to 16 come with a diagnostic on standard error.
 )";

@@ -30,7 +30,7 @@ std::string Ausgabename(const Schreibauftrag& auftrag) {
 [[noreturn]] void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
                                    Protokoll& protokoll) {
   Ausgabedatei ausgabe;
-  if (!ausgabe.oeffne(Ausgabename(auftrag))) protokoll.brichAb({kNichtSchreibbar});
+  if (!ausgabe.oeffneZumErsetzen(Ausgabename(auftrag))) protokoll.brichAb({kNichtSchreibbar});
   const std::string& name = auftrag.eingabe;
   Eingabedatei eingabe;
   if (!eingabe.oeffne(name))
@@ -58,7 +58,7 @@ std::string Ausgabename(const Schreibauftrag& auftrag) {
   }
 
   eingabe.schliesse();
-  ausgabe.schliesse();
+  ausgabe.ersetze();
   protokoll.schreibe({kErfolg});
   BeendeLauf();
 }

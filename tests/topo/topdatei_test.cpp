@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -192,7 +194,7 @@ TEST_F(Topdatei, KurzeUndLangeGitterpunktsaetze) {
   const std::string satz = Satz(5, 3, "1000", "2500.5", "50");
   top.replace(top.find(satz), satz.size(), "5 3 1000 2500.5 50\r\n");
   const std::string lang = Satz(6, 3, "1000", "2500.5", "50");
-  top.replace(top.find(lang), lang.size(), Satz(6, 3, "1000", "2500.5", "50", " " + std::string(300, 'z')));
+  top.replace(top.find(lang), lang.size(), Satz(6, 3, "1000", "2500.5", "50", std::string(" ").append(300, 'z')));
   ASSERT_EQ(Starte(top).status, 0);
   const std::string aus = wd.lies("glatt.top");
   EXPECT_NE(aus.find("\n   5   3     1000.     2500.   50.00\r\n"), std::string::npos);
@@ -207,6 +209,27 @@ TEST_F(Topdatei, AusgabeInFehlendemOrdner) {
   EXPECT_EQ(wd.lies("Kragenglaetter.log"),
             Echo("fehlt/glatt.top") + Groesse(22, 22, 2) + kGelesen +
                 Protokollzeilen({"FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden"}));
+}
+
+TEST_F(Topdatei, VorhandeneAusgabeWirdErstZumSchlussErsetzt) {
+  wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+  ASSERT_EQ(Starte(TopDatei(22, 22, 2, Hoehe)).status, 0);
+  EXPECT_NE(wd.lies("glatt.top").find("\r\n  23  23     1000."), std::string::npos);
+  std::set<std::string> namen;
+  for (const auto& eintrag : std::filesystem::directory_iterator(wd.pfad()))
+    namen.insert(eintrag.path().filename().string());
+  EXPECT_EQ(namen, (std::set<std::string>{"Kragenglaetter.inp", "Kragenglaetter.log", "gelaende.top",
+                                          "glatt.top"}));
+}
+
+TEST_F(Topdatei, AusgabeUeberSymbolischeVerknuepfungErsetztIhrZiel) {
+  std::filesystem::create_directory(wd.pfad() / "ziel");
+  wd.schreibe("ziel/echt.top", "alte Ausgabe\r\n");
+  std::filesystem::create_symlink("ziel/echt.top", wd.pfad() / "glatt.top");
+  ASSERT_EQ(Starte(TopDatei(22, 22, 2, Hoehe)).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(wd.pfad() / "glatt.top"));
+  EXPECT_NE(wd.lies("ziel/echt.top").find("\r\n  23  23     1000."), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wd.pfad() / "ziel"), {}), 1);
 }
 
 TEST_F(Topdatei, LeererAusgabenameWirdErfragt) {

@@ -22,7 +22,7 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
   wd.schreibe("gelaende.top", top);
 
   Protokoll protokoll;
-  ASSERT_TRUE(protokoll.oeffne((wd.pfad() / "Kragenglaetter.log").string()));
+  protokoll.oeffne((wd.pfad() / "Kragenglaetter.log").string());
   const std::string eingabe = (wd.pfad() / "gelaende.top").string();
   Gitterfelder felder;
   const Topkopf kopf = LeseTopDatei(eingabe, 10, protokoll, felder, 0);

@@ -1,0 +1,104 @@
+// Runs disturbed from outside, end to end: a second run started in a folder
+// where a run is active, and a run interrupted by a signal while it writes.
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "testlauf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Gitter(int nx, int ny) {
+  std::string top = "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
+                    "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
+                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
+  for (int iy = 0; iy < ny + 2; ++iy)
+    for (int ix = 0; ix < nx + 2; ++ix)
+      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
+  return top;
+}
+
+std::set<std::string> Auflistung(const fs::path& ordner) {
+  std::set<std::string> namen;
+  for (const auto& eintrag : fs::directory_iterator(ordner)) namen.insert(eintrag.path().filename().string());
+  return namen;
+}
+
+TEST(Fremdeinwirkung, ZweiterLaufImSelbenOrdnerAendertNichts) {
+  Arbeitsverzeichnis wd;
+  const std::string top = Gitter(22, 22);
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
+
+  // The first run waits at the name prompt, holding the folder.
+  Hintergrundlauf erster(wd);
+  ASSERT_TRUE(erster.warteAufAusgabe("UNIT 11:"));
+  const std::string protokoll = wd.lies("Kragenglaetter.log");
+  const std::set<std::string> liste = Auflistung(wd.pfad());
+
+  const Laufergebnis zweiter = wd.starte();
+  EXPECT_EQ(zweiter.status, 12);
+  EXPECT_NE(zweiter.fehler.find("another run holds this working folder"), std::string::npos)
+      << zweiter.fehler;
+  EXPECT_NE(zweiter.fehler.find("Kragenglaetter.log"), std::string::npos) << zweiter.fehler;
+  EXPECT_EQ(wd.lies("Kragenglaetter.log"), protokoll);
+  EXPECT_EQ(Auflistung(wd.pfad()), liste);
+
+  erster.eingeben("glatt.top\n");
+  erster.schliesseEingabe();
+  EXPECT_EQ(erster.warte(), 0);
+  EXPECT_TRUE(wd.lies("Kragenglaetter.log").ends_with(
+      " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n"));
+  EXPECT_TRUE(wd.gibt("glatt.top"));
+
+  // The lock ends with its run.
+  EXPECT_EQ(wd.starte("glatt2.top\n").status, 0);
+}
+
+TEST(Fremdeinwirkung, EinGetoeteterLaufSperrtDenOrdnerNicht) {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", Gitter(22, 22));
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
+  {
+    Hintergrundlauf erster(wd);
+    ASSERT_TRUE(erster.warteAufAusgabe("UNIT 11:"));
+    kill(erster.pid(), SIGKILL);
+    erster.warte();
+  }
+  EXPECT_EQ(wd.starte("glatt.top\n").status, 0);
+}
+
+TEST(Fremdeinwirkung, SigtermBeimSchreibenLaesstDieAlteAusgabe) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX signals";
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", Gitter(1000, 500));
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
+  wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+  const std::set<std::string> liste = {"Kragenglaetter.inp", "gelaende.top", "glatt.top",
+                                       "Kragenglaetter.log"};
+
+  Hintergrundlauf lauf(wd);
+  // Signalled as soon as the temporary file appears, the run is still writing.
+  bool vorlaeufig = false;
+  for (int versuch = 0; versuch < 60000 && !vorlaeufig; ++versuch) {
+    for (const std::string& name : Auflistung(wd.pfad()))
+      vorlaeufig |= name.rfind(".glatt.top.", 0) == 0;
+    if (!vorlaeufig) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ASSERT_TRUE(vorlaeufig);
+  kill(lauf.pid(), SIGTERM);
+  EXPECT_EQ(lauf.warte(), -SIGTERM);
+
+  EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n");
+  EXPECT_EQ(Auflistung(wd.pfad()), liste);
+  const std::string protokoll = wd.lies("Kragenglaetter.log");
+  EXPECT_NE(protokoll.find("erfolgreich gelesen"), std::string::npos) << protokoll;
+  EXPECT_EQ(protokoll.find("erfolgreich geschrieben"), std::string::npos) << protokoll;
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// A write or close of the output that fails anywhere ends the run with
+// status 12 and leaves the output's name as it was before the run: the
+// previous bytes or no file, and no temporary file beside it. The whole job
+// runs in-process, with the fault seam of the output layer walked over
+// every record of the output.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recordio/laufende.h"
+#include "recordio/satzdatei.h"
+#include "run/lauf.h"
+#include "testlauf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTop = [] {
+  std::string top = "Nz 2 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
+                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
+  for (int iy = 0; iy < 24; ++iy)
+    for (int ix = 0; ix < 24; ++ix)
+      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + " rest\r\n";
+  return top;
+}();
+const std::string kSteuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
+
+// Runs the job in the working directory, in this process; returns the status.
+int LaufHier(const Arbeitsverzeichnis& wd) {
+  const fs::path vorher = fs::current_path();
+  fs::current_path(wd.pfad());
+  int status = -1;
+  testing::internal::CaptureStderr();
+  try {
+    Lauf lauf;
+    FuehreLaufAus(lauf);
+  } catch (const LaufEnde& ende) {
+    status = ende.status;
+  }
+  testing::internal::GetCapturedStderr();
+  fs::current_path(vorher);
+  return status;
+}
+
+std::set<std::string> Auflistung(const fs::path& ordner) {
+  std::set<std::string> namen;
+  for (const auto& eintrag : fs::directory_iterator(ordner)) namen.insert(eintrag.path().filename().string());
+  return namen;
+}
+
+TEST(Schreibfehler, JedeStelleLaesstDieAlteAusgabeStehen) {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", kTop);
+  wd.schreibe("Kragenglaetter.inp", kSteuer);
+  ASSERT_EQ(LaufHier(wd), 0);
+  const std::string ganz = wd.lies("glatt.top");
+
+  // Every record end of the output, and the first and last byte.
+  std::vector<std::size_t> stellen = {0, 1, ganz.size() - 1, ganz.size()};
+  for (std::size_t lf = ganz.find('\n'); lf != std::string::npos; lf = ganz.find('\n', lf + 1))
+    stellen.push_back(lf + 1);
+
+  for (const bool vorher : {true, false}) {
+    fs::remove(wd.pfad() / "glatt.top");
+    if (vorher) wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+    const std::set<std::string> liste = Auflistung(wd.pfad());
+    for (const std::size_t n : stellen) {
+      StoereNaechsteAusgabe("glatt.top", n);
+      ASSERT_EQ(LaufHier(wd), 12) << n;
+      EXPECT_EQ(wd.gibt("glatt.top"), vorher) << n;
+      EXPECT_EQ(wd.lies("glatt.top"), vorher ? "alte Ausgabe\r\n" : "") << n;
+      EXPECT_EQ(Auflistung(wd.pfad()), liste) << n;
+      EXPECT_EQ(wd.lies("gelaende.top"), kTop);
+      EXPECT_EQ(wd.lies("Kragenglaetter.inp"), kSteuer);
+      EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich geschrieben"), std::string::npos) << n;
+    }
+  }
+}
+
+}  // namespace
