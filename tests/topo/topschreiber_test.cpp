@@ -1,6 +1,8 @@
 // The writer reads the input a second time; an input that lost records in
-// between must not end in a reported success over a truncated copy.
+// between must not end in a reported success over a truncated copy, nor
+// leave one behind.
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,8 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
   EXPECT_EQ(status, 12);
   EXPECT_NE(fehler.find("end of file"), std::string::npos) << fehler;
   EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich geschrieben"), std::string::npos);
+  // Nothing of the torn copy is left: neither under its name nor beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wd.pfad()), {}), 2);
 }
 
 }  // namespace
