@@ -15,6 +15,7 @@ int Stufe(Fehlerart art) {
     case Fehlerart::Wiederholungsfaktor:
     case Fehlerart::GanzzahlBereich:
     case Fehlerart::RealBereich:
+    case Fehlerart::Gittersatz:
       return 8;
     case Fehlerart::Dateiende:
     case Fehlerart::Dateioperation:
@@ -59,6 +60,8 @@ std::string meldungstext(const Laufzeitfehler& f) {
       return "integer " + f.wert + " out of range";
     case Fehlerart::RealBereich:
       return "real " + f.wert + " out of range";
+    case Fehlerart::Gittersatz:
+      return f.wert;
     case Fehlerart::Dateiende:
       return "end of file";
     case Fehlerart::Dateioperation:
@@ -94,7 +97,7 @@ void zeile(const std::string& text) {
     std::string text = kopf + meldungstext(f) + ", file " + f.datei;
     if (f.satznummer > 0) text += ", record " + std::to_string(f.satznummer);
     zeile(text);
-    if (f.art == Fehlerart::ZeichenInZahl) {
+    if (f.art == Fehlerart::ZeichenInZahl || (f.art == Fehlerart::Gittersatz && f.spalte > 0)) {
       zeile("position " + std::to_string(f.spalte) + " in the record:");
       zeile(f.satz);
       // Tabs are repeated so that the marker lines up under the character.

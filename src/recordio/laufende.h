@@ -25,6 +25,7 @@ enum class Fehlerart : int {
   Wiederholungsfaktor = 185,  // repeat count below 1 or missing (level 8)
   GanzzahlBereich = 171,    // integer outside 32 bits (level 8)
   RealBereich = 176,        // real too large for single precision (level 8)
+  Gittersatz = 190,         // a grid record that does not stand for its point (level 8)
   Dateiende = 21,           // no further record (level 12)
   Dateioperation = 22,      // open, read, write or close failed (level 12)
   Speicher = 912,           // the grid fields cannot be reserved (level 16)
@@ -41,9 +42,9 @@ struct Laufzeitfehler {
   std::string datei;        // file concerned (empty for memory)
   std::int64_t satznummer = 0;  // record number in the file, from 1; 0 when none
   std::string ort;          // place in the program where the fault arose
-  std::string wert;         // offending value or token (171, 176, 182, 185)
-  std::string satz;         // the record as read (173)
-  std::size_t spalte = 0;   // column of the bad character in the record, from 1 (173)
+  std::string wert;         // offending value or token (171, 176, 182, 185); what is wrong (190)
+  std::string satz;         // the record as read (173, 190)
+  std::size_t spalte = 0;   // column to mark in the record, from 1 (173, 190)
   std::string operation;    // failing file operation (22)
   int fehlernummer = 0;     // errno of the failing operation (22)
   std::string grund;        // what the failure means, in place of the system's text (22)

@@ -27,7 +27,7 @@ bool istAnfuehrung(char c) { return c == '\'' || c == '"'; }
 
 class Listenleser {
  public:
-  explicit Listenleser(Eingabedatei& datei) : datei_(datei) {}
+  Listenleser(Eingabedatei& datei, Listenspur* spur) : datei_(datei), spur_(spur) {}
   Leseergebnis lies(std::span<const Ziel> ziele);
 
  private:
@@ -44,8 +44,13 @@ class Listenleser {
   bool leseWiederholung(std::size_t ende);
   bool weiseZu(const Ziel& ziel, std::size_t k);
   bool fehler(Fehlerart art, std::size_t stelle);
+  void merke(Listenspur::Stelle::Art art, std::size_t anfang, std::size_t ende);
 
   Eingabedatei& datei_;
+  Listenspur* spur_;
+  std::int32_t saetze_ = 0;   // records taken by this read
+  std::size_t element_ = 0;   // target elements dealt with
+  std::size_t wertAnfang_ = 0;  // where the value in hand began
   std::string_view satz_;
   std::size_t pos_ = 0;
   Leseergebnis ergebnis_;
@@ -60,8 +65,15 @@ class Listenleser {
 };
 
 bool Listenleser::naechsterSatz() {
+  if (spur_ && saetze_ == 1) spur_->ersterSatz.assign(satz_);
   pos_ = 0;
+  ++saetze_;
+  if (spur_) spur_->saetze = saetze_;
   return NimmSatz(datei_, satz_, ergebnis_);
+}
+
+void Listenleser::merke(Listenspur::Stelle::Art art, std::size_t anfang, std::size_t ende) {
+  if (spur_ && element_ < spur_->stellen.size()) spur_->stellen[element_] = {art, saetze_ - 1, anfang, ende};
 }
 
 // Blanks, tabs and record ends; blank and empty records are passed over.
@@ -234,31 +246,48 @@ bool Listenleser::weiseZu(const Ziel& ziel, std::size_t k) {
 }
 
 Leseergebnis Listenleser::lies(std::span<const Ziel> ziele) {
+  using Art = Listenspur::Stelle::Art;
+  if (spur_) {
+    for (auto& stelle : spur_->stellen) stelle = {};
+    spur_->schraegstrich = false;
+    spur_->ersterSatz.clear();
+  }
   if (!naechsterSatz()) return ergebnis_;
   bool komma = true;
   for (const Ziel& ziel : ziele) {
-    for (std::size_t k = 0; k < ziel.anzahl; ++k) {
+    for (std::size_t k = 0; k < ziel.anzahl; ++k, ++element_) {
       if (nullen_ == 0 && wiederholungen_ == 0) {
         switch (sucheWert(komma)) {
           case Fund::Abbruch:
             return ergebnis_;
           case Fund::Schraegstrich:
+            if (spur_) {
+              spur_->schraegstrich = true;
+              spur_->schraegstrichStelle = {Art::Wert, saetze_ - 1, pos_, pos_ + 1};
+            }
             return ergebnis_;
           case Fund::Null:
+            merke(Art::Null, pos_ - 1, pos_);
             continue;
           case Fund::Wert:
             break;
         }
         komma = false;
-        if (leseSchlicht(ziel, k)) continue;
+        wertAnfang_ = pos_;
+        if (leseSchlicht(ziel, k)) {
+          merke(Art::Wert, wertAnfang_, pos_);
+          continue;
+        }
         if (!leseWert(ziel.art)) return ergebnis_;
       }
       if (nullen_ > 0) {
         --nullen_;
+        merke(Art::Null, wertAnfang_, pos_);
         continue;
       }
       --wiederholungen_;
       if (!weiseZu(ziel, k)) return ergebnis_;
+      merke(Art::Wert, wertAnfang_, pos_);
     }
   }
   return ergebnis_;
@@ -266,6 +295,6 @@ Leseergebnis Listenleser::lies(std::span<const Ziel> ziele) {
 
 }  // namespace
 
-Leseergebnis LeseListe(Eingabedatei& datei, std::span<const Ziel> ziele) {
-  return Listenleser(datei).lies(ziele);
+Leseergebnis LeseListe(Eingabedatei& datei, std::span<const Ziel> ziele, Listenspur* spur) {
+  return Listenleser(datei, spur).lies(ziele);
 }

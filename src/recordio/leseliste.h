@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "recordio/leseergebnis.h"
 #include "recordio/satzdatei.h"
@@ -32,4 +33,24 @@ struct Ziel {
   static Ziel text(std::string& wert) { return {Art::Text, &wert, 1}; }
 };
 
-Leseergebnis LeseListe(Eingabedatei& datei, std::span<const Ziel> ziele);
+// Where the values of a read stood, for a caller that checks the layout of
+// its records. The caller sizes stellen; the read fills one entry per target
+// element, as far as they reach.
+struct Listenspur {
+  struct Stelle {
+    enum class Art : unsigned char { Offen, Wert, Null };
+    Art art = Art::Offen;  // Offen: the read ended before this element
+    std::int32_t satz = 0;  // records of the read before the one it stood in
+    std::size_t anfang = 0, ende = 0;  // its columns in that record, from 0
+  };
+  std::vector<Stelle> stellen;
+  // A slash that ended the read, and where it stood.
+  bool schraegstrich = false;
+  Stelle schraegstrichStelle;
+  // Records the read took, and the first of them once it took another.
+  std::int32_t saetze = 0;
+  std::string ersterSatz;
+};
+
+Leseergebnis LeseListe(Eingabedatei& datei, std::span<const Ziel> ziele,
+                       Listenspur* spur = nullptr);

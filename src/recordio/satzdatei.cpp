@@ -81,6 +81,7 @@ bool Eingabedatei::oeffne(const std::string& name) {
   if (puffer_.empty()) puffer_.resize(kPuffergroesse);
   anfang_ = ende_ = 0;
   eof_ = false;
+  zurueck_ = false;
   lang_.clear();
   letzter_ = {};
   satznummer_ = 0;
@@ -101,6 +102,12 @@ bool Eingabedatei::fuelle() {
 }
 
 Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
+  if (zurueck_) {
+    zurueck_ = false;
+    ++satznummer_;
+    satz = letzter_;
+    return Satzstatus::Da;
+  }
   if (!datei_) return Satzstatus::Dateiende;
   lang_.clear();
   std::string_view daten;

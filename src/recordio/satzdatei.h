@@ -78,6 +78,13 @@ class Eingabedatei : public OffeneDatei {
   // on Lesefehler, fehlernummer() holds the errno.
   Satzstatus naechsterSatz(std::string_view& satz);
 
+  // The record just taken is taken again by the next naechsterSatz, for a
+  // reader that looked at it and hands it on to another.
+  void gibSatzZurueck() {
+    zurueck_ = true;
+    --satznummer_;
+  }
+
   // Number of the record last taken, from 1; and that record's data.
   std::int64_t satznummer() const { return satznummer_; }
   std::string_view letzterSatz() const { return letzter_; }
@@ -89,6 +96,7 @@ class Eingabedatei : public OffeneDatei {
   RawBuffer puffer_;
   std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
   bool eof_ = false;
+  bool zurueck_ = false;
   std::string lang_;  // a record that did not fit the buffer
   std::string_view letzter_;
   std::int64_t satznummer_ = 0;

@@ -8,9 +8,8 @@ Leseergebnis LeseTextsatz(Eingabedatei& datei, std::string& text) {
   Leseergebnis ergebnis;
   std::string_view satz;
   if (NimmSatz(datei, satz, ergebnis)) {
-    const std::size_t n = std::min(satz.size(), text.size());
-    std::copy_n(satz.data(), n, text.begin());
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(), ' ');
+    text.assign(satz);
+    if (text.size() < kTextlaenge) text.resize(kTextlaenge, ' ');
   }
   return ergebnis;
 }

@@ -1,5 +1,6 @@
-// Whole records as text: a record read into a fixed-length text (cut or
-// padded with blanks), and a text written as one record exactly as it is.
+// Whole records as text: a record read into a text of at least 256
+// characters (padded with blanks, never cut), and a text written as one
+// record exactly as it is.
 #pragma once
 
 #include <string>
@@ -8,7 +9,9 @@
 #include "recordio/leseergebnis.h"
 #include "recordio/satzdatei.h"
 
-// Takes the next record into text, keeping text's length.
+inline constexpr std::size_t kTextlaenge = 256;
+
+// Takes the whole next record into text, padded with blanks to kTextlaenge.
 Leseergebnis LeseTextsatz(Eingabedatei& datei, std::string& text);
 
 inline void SchreibeTextsatz(Ausgabedatei& datei, std::string_view text) {

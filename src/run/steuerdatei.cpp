@@ -89,8 +89,8 @@ void LeseSteuerdatei(Lauf& lauf) {
   // Writing the output truncates it before the input is read again: a name
   // that leads to the input (or to the control file or the log) would
   // destroy it, whatever its spelling.
-  if (lauf.cInputTopDatei == lauf.cOutputTopDatei ||
-      FuehrtAufGeschuetzte(ausgabe, GeschuetzteDateien(lauf)))
+  // Names are equal when they differ at most in trailing blanks.
+  if (eingabe == ausgabe || FuehrtAufGeschuetzte(ausgabe, GeschuetzteDateien(lauf)))
     protokoll.brichAb({kGleich});
   if (lauf.iAnzahlGlaettungsdurchlaeufe < 10) protokoll.brichAb({kDurchlaeufe});
   if (lauf.iAnzahlKragenreihen < 10) protokoll.brichAb({kKragen});

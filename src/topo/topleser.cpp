@@ -6,6 +6,7 @@
 #include "recordio/laufende.h"
 #include "recordio/leseliste.h"
 #include "recordio/textsatz.h"
+#include "topo/gittersatz.h"
 #include "topo/ursprung.h"
 
 namespace {
@@ -14,22 +15,93 @@ constexpr const char* kZuGross =
     "FEHLER: Kragenbereich (=Variable iAnzahlKragenreihen) zu gro\xDF gew\xE4hlt "
     "(gr\xF6\xDF" "er als Nx/2 oder Ny/2)";
 
-void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder) {
-  std::int32_t ix = 0, iy = 0;  // the record's own indices; its position decides
+std::string Punkt(std::int64_t i, std::int64_t j) {
+  return "point (" + std::to_string(i) + ", " + std::to_string(j) + ")";
+}
+
+[[noreturn]] void MeldeGitterfehler(const Eingabedatei& datei, std::int64_t satznummer,
+                                    const Gitterbefund& befund, const std::string& wo) {
+  Laufzeitfehler fehler{Fehlerart::Gittersatz};
+  fehler.datei = datei.name();
+  fehler.satznummer = satznummer;
+  fehler.satz = befund.satz;
+  fehler.spalte = befund.spalte;
+  fehler.wert = "grid record " + wo + ": found " + befund.text;
+  fehler.ort = "LeseTopDatei, grid record " + wo;
+  MeldeLaufzeitfehler(fehler);
+}
+
+bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == std::string_view::npos; }
+
+// Reads the grid records in file order into YDX, YDY and H, each checked to
+// stand for its point; then looks past the grid for rows the size record
+// left out. Nx and Ny are lowered, NyGespeichert as the size record gives it.
+void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
   float* ydy = felder.YDY.data();
   float* h = felder.H.data();
+  Gitterliste liste;
+  Gitterwerte& w = liste.werte;
+  const Ziel ziele[] = {Ziel::ganz(w.ix), Ziel::ganz(w.iy), Ziel::real(w.ydx), Ziel::real(w.ydy),
+                        Ziel::real(w.h)};
+  std::int64_t x0 = 0, y0 = 0;  // the origin: the indices of the first grid record
   for (std::int64_t k = 0; k < anzahl; ++k) {
-    const Ziel ziele[] = {Ziel::ganz(ix), Ziel::ganz(iy), Ziel::real(ydx[k]),
-                          Ziel::real(ydy[k]), Ziel::real(h[k])};
-    const Leseergebnis ergebnis = LeseListe(datei, ziele);
-    if (ergebnis.ausgang != Leseergebnis::Normal)
-      MeldeLesefehler(datei, ergebnis,
-                      "LeseTopDatei, grid record of point (" + std::to_string(k % breite) +
-                          ", " + std::to_string(k / breite) + ")");
+    const std::int64_t i = k % breite, j = k / breite;
+    std::string_view satz;
+    Leseergebnis ergebnis;
+    if (!NimmSatz(datei, satz, ergebnis))
+      MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
+    // The form the tool writes is read in place; any other goes through the
+    // free-format reader and the checks, which name what is wrong.
+    if (!LeseFesteForm(satz, w) || (k > 0 && (w.ix != x0 + i || w.iy != y0 + j))) {
+      datei.gibSatzZurueck();
+      const std::int64_t satznummer = datei.satznummer() + 1;
+      ergebnis = LeseListe(datei, ziele, &liste.spur);
+      if (ergebnis.ausgang != Leseergebnis::Normal)
+        MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
+      if (k == 0) {
+        x0 = w.ix;
+        y0 = w.iy;
+      }
+      const Gitterbefund befund = PruefeGittersatz(liste, datei.letzterSatz(), x0 + i, y0 + j);
+      if (!befund.ok) MeldeGitterfehler(datei, satznummer, befund, "of " + Punkt(i, j));
+    }
+    if (k == 0) {
+      x0 = w.ix;
+      y0 = w.iy;
+    }
+    ydx[k] = w.ydx;
+    ydy[k] = w.ydy;
+    h[k] = w.h;
   }
+
+  std::string_view satz;
+  Leseergebnis ergebnis;
+  while (NimmSatz(datei, satz, ergebnis)) {
+    if (IstLeer(satz)) continue;
+    const Gitterbefund befund = PruefeNachDemGitter(satz, x0, y0 + NyGespeichert + 2);
+    if (!befund.ok) MeldeGitterfehler(datei, datei.satznummer(), befund, "after the last point");
+    break;
+  }
+  if (ergebnis.ausgang == Leseergebnis::Fehler)
+    MeldeLesefehler(datei, ergebnis, "LeseTopDatei, looking past the grid");
+}
+
+// The writer numbers the points from 0 in four columns per index, with no
+// blank between them: a larger index would run into its neighbour or show
+// as asterisks.
+void PruefeGitterformat(const Eingabedatei& datei, std::int32_t Nx, std::int32_t Ny) {
+  if (std::int64_t{Nx} + 1 <= 9999 && std::int64_t{Ny} + 1 <= 999) return;
+  Laufzeitfehler fehler{Fehlerart::Gittersatz};
+  fehler.datei = datei.name();
+  fehler.satznummer = 1;
+  fehler.wert = "a grid of " + std::to_string(Nx) + " by " + std::to_string(Ny) +
+                " stored points, whose indices do not fit the four columns each has in a grid "
+                "record: at most 9998 stored columns and 998 stored rows can be written";
+  fehler.ort = "LeseTopDatei, size record";
+  MeldeLaufzeitfehler(fehler);
 }
 
 }  // namespace
@@ -68,7 +140,8 @@ Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
   // the two agree however the header is laid out.
   kopf.nKopfzeilen = datei.satznummer();
 
-  LeseGitterpunkte(datei, felder);
+  LeseGitterpunkte(datei, felder, Ny);
+  PruefeGitterformat(datei, Nx, Ny);
   datei.schliesse();
 
   protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});

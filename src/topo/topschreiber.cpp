@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "recordio/dateinamen.h"
 #include "recordio/laufende.h"
@@ -23,6 +24,25 @@ std::string Ausgabename(const Schreibauftrag& auftrag) {
     return kandidat.find('\0') == std::string::npos &&
            !FuehrtAufGeschuetzte(kandidat, auftrag.geschuetzt);
   });
+}
+
+// A value too wide for its columns would be written as asterisks, which no
+// reader of the file can take for a number: the run ends instead, and the
+// output keeps what it held.
+void PruefeZeilenanfang(std::string_view zeile, const Ausgabedatei& ausgabe, std::int64_t satznummer,
+                        std::int32_t ix, std::int32_t iy) {
+  const std::size_t stern = zeile.substr(0, nZeilenanfang).find('*');
+  if (stern == std::string_view::npos) return;
+  const char* wert = stern < 8 ? "an index" : stern < 18 ? "YDX" : stern < 28 ? "YDY" : "the smoothed height";
+  Laufzeitfehler fehler{Fehlerart::Gittersatz};
+  fehler.datei = ausgabe.name();
+  fehler.satznummer = satznummer;
+  fehler.satz = std::string(OhneEndblanks(zeile));
+  fehler.spalte = stern + 1;
+  fehler.wert = "grid record of point (" + std::to_string(ix) + ", " + std::to_string(iy) + "): " +
+                wert + " does not fit its columns and would be written as asterisks";
+  fehler.ort = "SchreibeTopDatei, rewriting the grid records";
+  MeldeLaufzeitfehler(fehler);
 }
 
 }  // namespace
@@ -53,6 +73,7 @@ std::string Ausgabename(const Schreibauftrag& auftrag) {
     for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
       Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, rewriting the grid records");
       FormatiereZeilenanfang(cZeile.data(), i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
+      PruefeZeilenanfang(cZeile, ausgabe, eingabe.satznummer(), i + 1, j + 1);
       SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
     }
   }

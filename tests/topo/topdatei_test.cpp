@@ -113,7 +113,7 @@ TEST_F(Topdatei, GanzerLaufSchreibtNeunZeilenUndDieGeglaetteteKopie) {
 
   std::string erwartet = "Nz 2 Ny 24 Nx 22\r\nKopf zwei mit Endblanks\r\nDrehwinkel 12.5\r\n\r\n"
                          "yzz 0 10 20 30 40\r\nyxmin=   3512000 yymin=  5398000.\r\n"
-                         "  ix  iy       YDX       YDY      H" + std::string(221, '-') + "\r\n";
+                         "  ix  iy       YDX       YDY      H" + std::string(300, '-') + "\r\n";
   for (int iy = 0; iy <= 25; ++iy)
     for (int ix = 0; ix <= 23; ++ix) {
       char text[64];
@@ -198,7 +198,7 @@ TEST_F(Topdatei, KurzeUndLangeGitterpunktsaetze) {
   ASSERT_EQ(Starte(top).status, 0);
   const std::string aus = wd.lies("glatt.top");
   EXPECT_NE(aus.find("\n   5   3     1000.     2500.   50.00\r\n"), std::string::npos);
-  EXPECT_NE(aus.find("\n   6   3     1000.     2500.   50.00 " + std::string(219, 'z') + "\r\n"),
+  EXPECT_NE(aus.find("\n   6   3     1000.     2500.   50.00 " + std::string(300, 'z') + "\r\n"),
             std::string::npos);
 }
 

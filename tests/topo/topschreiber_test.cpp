@@ -20,7 +20,8 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
   std::string top = "Nz 0 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3\r\n"
                     "yxmin=        0 yymin=        0\r\nsieben\r\n";
   for (int iy = 0; iy < 24; ++iy)
-    for (int ix = 0; ix < 24; ++ix) top += "0 0 1 1 " + std::to_string(ix * iy) + "\r\n";
+    for (int ix = 0; ix < 24; ++ix)
+      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix * iy) + "\r\n";
   wd.schreibe("gelaende.top", top);
 
   Protokoll protokoll;

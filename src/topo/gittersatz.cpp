@@ -1,0 +1,122 @@
+#include "topo/gittersatz.h"
+
+#include <algorithm>
+#include <string>
+
+#include "recordio/zahleingabe.h"
+
+namespace {
+
+constexpr std::size_t kPrefix = 36;
+
+bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
+
+// A right-aligned plain number in satz[anfang, ende): blanks, then a token
+// that the plain reader takes whole, as the free-format reader would.
+template <typename T>
+bool Feld(std::string_view satz, std::size_t anfang, std::size_t ende,
+          std::size_t (*lese)(std::string_view, T&), T& wert) {
+  while (anfang < ende && satz[anfang] == ' ') ++anfang;
+  return anfang < ende && lese(satz.substr(anfang, ende - anfang), wert) == ende - anfang;
+}
+
+const char* const kWertnamen[] = {"the x index", "the y index", "YDX", "YDY", "the height"};
+
+Gitterbefund Befund(std::string_view satz, std::size_t spalte, std::string text) {
+  return {false, std::string(satz), spalte, std::move(text)};
+}
+
+bool IstTrennzeichen(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+}  // namespace
+
+bool LeseFesteForm(std::string_view satz, Gitterwerte& w) {
+  if (satz.size() < kPrefix || (satz.size() > kPrefix && satz[kPrefix] != ' ')) return false;
+  if (satz[4] != ' ' || satz[8] != ' ' || satz[18] != ' ' || satz[28] != ' ') return false;
+  return Feld(satz, 0, 4, LeseSchlichteGanzzahl, w.ix) && Feld(satz, 4, 8, LeseSchlichteGanzzahl, w.iy) &&
+         Feld(satz, 9, 18, LeseSchlichteReal, w.ydx) && Feld(satz, 19, 28, LeseSchlichteReal, w.ydy) &&
+         Feld(satz, 29, 36, LeseSchlichteReal, w.h);
+}
+
+Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, std::int64_t x,
+                              std::int64_t y) {
+  using Art = Listenspur::Stelle::Art;
+  const Listenspur& spur = liste.spur;
+  // Self-contained: every value got in the record where the read started.
+  const std::string_view erster = spur.saetze > 1 ? std::string_view(spur.ersterSatz) : satz;
+  for (std::size_t e = 0; e < 5; ++e) {
+    const Listenspur::Stelle& stelle = spur.stellen[e];
+    if (stelle.art == Art::Offen && spur.schraegstrich && spur.schraegstrichStelle.satz == 0)
+      return Befund(satz, spur.schraegstrichStelle.anfang + 1,
+                    std::string("a slash before ") + kWertnamen[e] +
+                        ", where the record must give all five leading values");
+    if (stelle.art == Art::Offen || stelle.satz > 0) {
+      const std::string gefunden = erster.find_first_not_of(" \t") == std::string_view::npos
+                                       ? "a blank record"
+                                       : "a record that ends after " + std::to_string(e) + " of its values";
+      return Befund(erster, erster.size() + 1,
+                    gefunden + ", where the record must give all five leading values (x index, "
+                               "y index, YDX, YDY, height) itself");
+    }
+    if (stelle.art == Art::Null)
+      return Befund(satz, stelle.anfang + 1,
+                    std::string("no value for ") + kWertnamen[e] +
+                        ", where the record must give all five leading values");
+  }
+
+  // Fixed layout: columns 37 on are copied as they stand, so the values
+  // must end by column 36 with nothing else before it.
+  const std::size_t ende = spur.stellen[4].ende;
+  if (ende > kPrefix)
+    return Befund(satz, kPrefix + 1,
+                  "the height running on past column 36, where the five leading values must "
+                  "stand in columns 1 to 36");
+  for (std::size_t c = ende; c < std::min(kPrefix, satz.size()); ++c) {
+    if (IstTrennzeichen(satz[c]) || satz[c] == '/') continue;
+    const bool dezimalkomma = c == ende + 1 && satz[ende] == ',' && IstZiffer(satz[c]);
+    return Befund(satz, c + 1,
+                  "a further value in column " + std::to_string(c + 1) +
+                      (dezimalkomma ? " (a decimal comma in the height?)" : "") +
+                      ", where columns 1 to 36 must hold the five leading values alone");
+  }
+
+  // Numbering from the origin.
+  const Gitterwerte& w = liste.werte;
+  if (w.ix != x || w.iy != y) {
+    const Listenspur::Stelle& stelle = spur.stellen[w.ix != x ? 0 : 1];
+    std::size_t spalte = stelle.anfang + 1;
+    const std::string_view xtext = satz.substr(spur.stellen[0].anfang,
+                                               spur.stellen[0].ende - spur.stellen[0].anfang);
+    const bool zusammengewachsen =
+        std::count_if(xtext.begin(), xtext.end(), IstZiffer) > 4;
+    if (zusammengewachsen) spalte = spur.stellen[0].ende - 3;
+    return Befund(satz, spalte,
+                  "x index " + std::to_string(w.ix) + " and y index " + std::to_string(w.iy) +
+                      ", where x index " + std::to_string(x) + " and y index " + std::to_string(y) +
+                      " are expected" +
+                      (zusammengewachsen
+                           ? " (a four-digit y index has run into the x index: grids of more than "
+                             "998 stored rows cannot be written in this layout)"
+                           : ""));
+  }
+  return {};
+}
+
+Gitterbefund PruefeNachDemGitter(std::string_view satz, std::int64_t x0, std::int64_t y) {
+  std::int64_t werte[2];
+  std::size_t pos = 0, anfang = 0;
+  for (std::int64_t& wert : werte) {
+    while (pos < satz.size() && IstTrennzeichen(satz[pos])) ++pos;
+    const std::size_t a = pos;
+    while (pos < satz.size() && !IstTrennzeichen(satz[pos])) ++pos;
+    if (&wert == werte) anfang = a;
+    std::int32_t zahl;
+    Zahlfehler fehler;
+    if (pos == a || !LeseGanzzahl(satz.substr(a, pos - a), zahl, fehler)) return {};
+    wert = zahl;
+  }
+  if (werte[0] != x0 || werte[1] != y) return {};
+  return Befund(satz, anfang + 1,
+                "a further row with y index " + std::to_string(y) +
+                    " after the last grid point, where the size record ends the grid before it");
+}

@@ -1,0 +1,58 @@
+// A grid record of the topography file: its five leading values (x index,
+// y index, YDX, YDY, height) and what makes it stand for its point.
+//
+// The writer puts a fresh 36-column prefix over columns 1-36 of every grid
+// record and keeps the rest, and the position of a record decides its point.
+// So a grid record must hold its five leading values itself, each with a
+// value, all within columns 1-36 and nothing else there; and its indices must
+// count from those of the first grid record (the origin), x fastest. After
+// the last point no further row of the same numbering may follow: that would
+// mean the size record gives too few rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "recordio/leseliste.h"
+
+struct Gitterwerte {
+  std::int32_t ix = 0, iy = 0;
+  float ydx = 0, ydy = 0, h = 0;
+};
+
+// The form the tool itself writes: integers right-aligned in columns 1-4 and
+// 5-8 (column 5 blank), plain reals right-aligned in columns 10-18, 20-28 and
+// 30-36, blanks in columns 9, 19 and 29, and a blank or the record's end
+// after column 36. True when satz has that form; w then holds exactly what
+// the free-format reader reads from it, and the record passes every check
+// but the numbering.
+bool LeseFesteForm(std::string_view satz, Gitterwerte& w);
+
+// A grid record that does not stand for its point: what was found, what was
+// expected, and the column (from 1) to mark in the record shown.
+struct Gitterbefund {
+  bool ok = true;
+  std::string satz;  // the record to show
+  std::size_t spalte = 0;
+  std::string text;  // found and expected, in words
+};
+
+// The list for a grid record: the targets of one grid point.
+struct Gitterliste {
+  Gitterwerte werte;
+  Listenspur spur;
+  Gitterliste() { spur.stellen.resize(5); }
+};
+
+// Checks a grid record read by the free-format reader into liste (satz is
+// the last record the read took): its five values stand in the record where
+// the read started and each got a value; they fill no more than columns
+// 1-36; and it carries the x index x and the y index y.
+Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, std::int64_t x,
+                              std::int64_t y);
+
+// The first non-blank record after the grid: a row numbered y (with the
+// origin's x index x0) means the size record gives too few rows.
+Gitterbefund PruefeNachDemGitter(std::string_view satz, std::int64_t x0, std::int64_t y);
