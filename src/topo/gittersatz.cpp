@@ -64,41 +64,42 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
                         ", where the record must give all five leading values");
   }
 
+  // A four-digit y index written right after the x index reads as part of
+  // it; that, not the shift it causes, is what to report.
+  const Listenspur::Stelle& xStelle = spur.stellen[0];
+  const std::string_view xText = satz.substr(xStelle.anfang, xStelle.ende - xStelle.anfang);
+  const bool zusammengewachsen = std::count_if(xText.begin(), xText.end(), IstZiffer) > 4;
+  const auto melde = [&](std::size_t spalte, std::string text) {
+    if (!zusammengewachsen) return Befund(satz, spalte, std::move(text));
+    return Befund(satz, xStelle.ende - 3,
+                  "the indices " + std::string(xText) + " where x index " + std::to_string(x) +
+                      " and y index " + std::to_string(y) +
+                      " are expected: a four-digit y index has run into the x index (grids of more "
+                      "than 998 stored rows cannot be written in this layout)");
+  };
+
   // Fixed layout: columns 37 on are copied as they stand, so the values
   // must end by column 36 with nothing else before it.
   const std::size_t ende = spur.stellen[4].ende;
   if (ende > kPrefix)
-    return Befund(satz, kPrefix + 1,
-                  "the height running on past column 36, where the five leading values must "
-                  "stand in columns 1 to 36");
+    return melde(kPrefix + 1,
+                 "the height running on past column 36, where the five leading values must "
+                 "stand in columns 1 to 36");
   for (std::size_t c = ende; c < std::min(kPrefix, satz.size()); ++c) {
     if (IstTrennzeichen(satz[c]) || satz[c] == '/') continue;
     const bool dezimalkomma = c == ende + 1 && satz[ende] == ',' && IstZiffer(satz[c]);
-    return Befund(satz, c + 1,
-                  "a further value in column " + std::to_string(c + 1) +
-                      (dezimalkomma ? " (a decimal comma in the height?)" : "") +
-                      ", where columns 1 to 36 must hold the five leading values alone");
+    return melde(c + 1, "a further value in column " + std::to_string(c + 1) +
+                            (dezimalkomma ? " (a decimal comma in the height?)" : "") +
+                            ", where columns 1 to 36 must hold the five leading values alone");
   }
 
   // Numbering from the origin.
   const Gitterwerte& w = liste.werte;
-  if (w.ix != x || w.iy != y) {
-    const Listenspur::Stelle& stelle = spur.stellen[w.ix != x ? 0 : 1];
-    std::size_t spalte = stelle.anfang + 1;
-    const std::string_view xtext = satz.substr(spur.stellen[0].anfang,
-                                               spur.stellen[0].ende - spur.stellen[0].anfang);
-    const bool zusammengewachsen =
-        std::count_if(xtext.begin(), xtext.end(), IstZiffer) > 4;
-    if (zusammengewachsen) spalte = spur.stellen[0].ende - 3;
-    return Befund(satz, spalte,
-                  "x index " + std::to_string(w.ix) + " and y index " + std::to_string(w.iy) +
-                      ", where x index " + std::to_string(x) + " and y index " + std::to_string(y) +
-                      " are expected" +
-                      (zusammengewachsen
-                           ? " (a four-digit y index has run into the x index: grids of more than "
-                             "998 stored rows cannot be written in this layout)"
-                           : ""));
-  }
+  if (w.ix != x || w.iy != y)
+    return melde(spur.stellen[w.ix != x ? 0 : 1].anfang + 1,
+                 "x index " + std::to_string(w.ix) + " and y index " + std::to_string(w.iy) +
+                     ", where x index " + std::to_string(x) + " and y index " + std::to_string(y) +
+                     " are expected");
   return {};
 }
 

@@ -1,0 +1,88 @@
+// The fixed form is a shortcut: whatever record it takes, the free-format
+// reader must read the same values from it and the checks must pass it.
+#include "topo/gittersatz.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "recordio/leseliste.h"
+#include "recordio/temp_datei.h"
+
+namespace {
+
+// Records near the fixed form: written in it, then a few characters
+// changed, the record cut or extended.
+std::vector<std::string> Fastfeste(std::size_t anzahl) {
+  std::mt19937_64 zufall(20261213);
+  const std::string zeichen = " -+.0123456789,/\t*eEdx'";
+  std::vector<std::string> saetze;
+  for (std::size_t n = 0; n < anzahl; ++n) {
+    char text[64];
+    const auto wert = [&](int stellen) {
+      return std::uniform_real_distribution<double>(-1.0, 1.0)(zufall) * std::pow(10.0, stellen);
+    };
+    std::snprintf(text, sizeof text, "%4d%4d %9.*f %9.*f %7.*f", static_cast<int>(zufall() % 2000) - 999,
+                  static_cast<int>(zufall() % 1100), static_cast<int>(zufall() % 3), wert(zufall() % 9),
+                  static_cast<int>(zufall() % 3), wert(zufall() % 9), static_cast<int>(zufall() % 4),
+                  wert(zufall() % 6));
+    std::string satz = text;
+    for (int k = static_cast<int>(zufall() % 4); k > 0; --k)
+      satz[zufall() % satz.size()] = zeichen[zufall() % zeichen.size()];
+    if (zufall() % 4 == 0) satz.resize(30 + zufall() % 10, ' ');
+    if (zufall() % 2 == 0) satz += std::string(zufall() % 3, ' ') + "  7 0.12";
+    saetze.push_back(satz);
+  }
+  return saetze;
+}
+
+TEST(FesteForm, LiestWieDerFreieLeserUndBestehtDiePruefung) {
+  std::vector<std::string> angenommen;
+  std::vector<Gitterwerte> werte;
+  for (const std::string& satz : Fastfeste(200000)) {
+    Gitterwerte w;
+    if (LeseFesteForm(satz, w)) {
+      angenommen.push_back(satz);
+      werte.push_back(w);
+    }
+  }
+  ASSERT_GT(angenommen.size(), 20000u);
+
+  std::string datei;
+  for (const std::string& satz : angenommen) datei += satz + "\n";
+  Testeingabe t(datei);
+  Gitterliste liste;
+  Gitterwerte& w = liste.werte;
+  const Ziel ziele[] = {Ziel::ganz(w.ix), Ziel::ganz(w.iy), Ziel::real(w.ydx), Ziel::real(w.ydy),
+                        Ziel::real(w.h)};
+  for (std::size_t n = 0; n < angenommen.size(); ++n) {
+    ASSERT_EQ(LeseListe(t.eingabe, ziele, &liste.spur).ausgang, Leseergebnis::Normal) << angenommen[n];
+    const Gitterwerte& f = werte[n];
+    ASSERT_EQ(w.ix, f.ix) << angenommen[n];
+    ASSERT_EQ(w.iy, f.iy) << angenommen[n];
+    ASSERT_EQ(std::memcmp(&w.ydx, &f.ydx, sizeof(float)), 0) << angenommen[n];
+    ASSERT_EQ(std::memcmp(&w.ydy, &f.ydy, sizeof(float)), 0) << angenommen[n];
+    ASSERT_EQ(std::memcmp(&w.h, &f.h, sizeof(float)), 0) << angenommen[n];
+    ASSERT_TRUE(PruefeGittersatz(liste, t.eingabe.letzterSatz(), f.ix, f.iy).ok) << angenommen[n];
+  }
+}
+
+TEST(FesteForm, NimmtNurDieFesteForm) {
+  Gitterwerte w;
+  EXPECT_TRUE(LeseFesteForm("   0   0      100.      100.  705.20", w));
+  EXPECT_TRUE(LeseFesteForm("  12 999 123456789 -12345678 9999.99 rest", w));
+  EXPECT_EQ(w.iy, 999);
+  for (const char* satz : {"   01000       100       100  452.79",  // indices run together
+                           "   0   0      100.      100.  705.20,x",  // no blank after column 36
+                           "   0   0      100.      100.  705.2",     // short
+                           "   0   0      1 0.      100.  705.20",    // a blank inside a value
+                           "   0   0       1e2      100.  705.20",    // an exponent
+                           "   0   0      100.      100.  705,20"})   // a decimal comma
+    EXPECT_FALSE(LeseFesteForm(satz, w)) << satz;
+}
+
+}  // namespace
