@@ -77,7 +77,8 @@ Exit status:
   1   with --strict: the run ended with a FEHLER line
   2   an unknown or repeated argument; nothing was done
   4   warning: a character that cannot stand in a number
-  8   error: a number out of range
+  8   error: a number out of range, or a grid record that does not stand for
+      its point (its own five values within columns 1-36, numbered in order)
   12  serious error: an input that ends early, a failing file operation, or
       another run active in the working folder
   16  unrecoverable error: the grid does not fit in memory
