@@ -29,7 +29,11 @@ void vergiss(OffeneDatei* datei) {
 
 }  // namespace
 
-OffeneDatei::~OffeneDatei() { vergiss(this); }
+// Every derived file closes itself before this runs; one never opened is
+// not known to the list at all (workers make such in-memory files).
+OffeneDatei::~OffeneDatei() {
+  if (datei_) vergiss(this);
+}
 
 bool OffeneDatei::oeffne(const std::string& name, const char* mode) {
   // A NUL would silently cut the name short and open some other file.
@@ -78,26 +82,80 @@ Eingabedatei::Eingabedatei() = default;
 Eingabedatei::~Eingabedatei() { schliesseStill(); }
 
 bool Eingabedatei::oeffne(const std::string& name) {
-  if (puffer_.empty()) puffer_.resize(kPuffergroesse);
+  if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
   anfang_ = ende_ = 0;
   eof_ = false;
   zurueck_ = false;
+  text_ = false;
   lang_.clear();
   letzter_ = {};
   satznummer_ = 0;
+  gelesen_ = 0;
+  fehlernummer_ = 0;
   return OffeneDatei::oeffne(name, "rb");
+}
+
+void Eingabedatei::oeffneText(std::string_view text) {
+  if (datei_) schliesse();
+  if (puffer_.size() < text.size()) puffer_.resize(text.size());
+  std::memcpy(puffer_.data(), text.data(), text.size());
+  anfang_ = 0;
+  ende_ = text.size();
+  eof_ = true;
+  zurueck_ = false;
+  text_ = true;
+  lang_.clear();
+  letzter_ = {};
+  satznummer_ = 0;
+  fehlernummer_ = 0;
 }
 
 bool Eingabedatei::fuelle() {
   std::size_t n = std::fread(puffer_.data() + ende_, 1, puffer_.size() - ende_, datei_);
   if (n == 0) {
     if (std::ferror(datei_)) {
-      fehlernummer_ = errno;
+      fehlernummer_ = errno ? errno : EIO;
       return false;
     }
     eof_ = true;
   }
   ende_ += n;
+  gelesen_ += static_cast<std::int64_t>(n);
+  return true;
+}
+
+std::string_view Eingabedatei::nimmPuffer() {
+  const std::string_view rest(puffer_.data() + anfang_, ende_ - anfang_);
+  anfang_ = ende_;
+  return rest;
+}
+
+std::size_t Eingabedatei::liesRoh(char* ziel, std::size_t n) {
+  if (!datei_ || eof_) return 0;
+  const std::size_t gelesen = std::fread(ziel, 1, n, datei_);
+  gelesen_ += static_cast<std::int64_t>(gelesen);
+  if (gelesen < n) {
+    if (std::ferror(datei_)) fehlernummer_ = errno ? errno : EIO;
+    else eof_ = true;
+  }
+  return gelesen;
+}
+
+bool Eingabedatei::springe(std::int64_t position, std::int64_t satznummer) {
+  if (!datei_) return false;
+#ifdef _WIN32
+  if (_fseeki64(datei_, position, SEEK_SET) != 0) return false;
+#else
+  if (fseeko(datei_, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+#endif
+  anfang_ = ende_ = 0;
+  eof_ = false;
+  zurueck_ = false;
+  lang_.clear();
+  letzter_ = {};
+  satznummer_ = satznummer;
+  gelesen_ = position;
+  fehlernummer_ = 0;
   return true;
 }
 
@@ -108,7 +166,7 @@ Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
     satz = letzter_;
     return Satzstatus::Da;
   }
-  if (!datei_) return Satzstatus::Dateiende;
+  if (!datei_ && !text_) return Satzstatus::Dateiende;
   lang_.clear();
   std::string_view daten;
   for (;;) {
@@ -205,13 +263,17 @@ bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
 }
 
 int Ausgabedatei::leere() {
-  if (belegt_ == 0) return 0;
-  std::size_t n = belegt_;
+  const std::size_t n = belegt_;
+  belegt_ = 0;
+  return gibWeiter(puffer_.data(), n);
+}
+
+int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
+  if (n == 0) return 0;
   const bool trifft = scharf_ && grenze_ - geschrieben_ < n;
   if (trifft) n = static_cast<std::size_t>(grenze_ - geschrieben_);
-  const std::size_t uebergeben = std::fwrite(puffer_.data(), 1, n, datei_);
+  const std::size_t uebergeben = std::fwrite(daten, 1, n, datei_);
   geschrieben_ += uebergeben;
-  belegt_ = 0;
   if (uebergeben != n) return errno ? errno : EIO;
   if (trifft) {
     scharf_ = false;
@@ -220,15 +282,29 @@ int Ausgabedatei::leere() {
   return 0;
 }
 
-void Ausgabedatei::schreibeSatz(std::string_view satz) {
-  if (puffer_.size() - belegt_ < satz.size() + 2) {
-    if (int fehler = leere()) MeldeDateifehler(name_, "write", fehler, "writing a record");
-    if (puffer_.size() < satz.size() + 2) puffer_.resize(satz.size() + 2);
+void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
+  if (saetze.size() <= puffer_.size() - belegt_) {
+    std::memcpy(puffer_.data() + belegt_, saetze.data(), saetze.size());
+    belegt_ += saetze.size();
+    return;
   }
-  std::memcpy(puffer_.data() + belegt_, satz.data(), satz.size());
-  belegt_ += satz.size();
-  puffer_[belegt_++] = '\r';
-  puffer_[belegt_++] = '\n';
+  int fehler = leere();
+  if (!fehler) fehler = gibWeiter(saetze.data(), saetze.size());
+  if (fehler) MeldeDateifehler(name_, "write", fehler, "writing a record");
+}
+
+char* Ausgabedatei::platz(std::size_t n) {
+  if (puffer_.size() - belegt_ < n) {
+    if (int fehler = leere()) MeldeDateifehler(name_, "write", fehler, "writing a record");
+    if (puffer_.size() < n) puffer_.resize(n);
+  }
+  return puffer_.data() + belegt_;
+}
+
+void Ausgabedatei::schreibeSatz(std::string_view satz) {
+  char* p = platz(satz.size() + 2);
+  std::memcpy(p, satz.data(), satz.size());
+  schliesseSatzAb(satz.size());
 }
 
 void Ausgabedatei::schreibeDurch() {

@@ -90,6 +90,23 @@ class Eingabedatei : public OffeneDatei {
   std::string_view letzterSatz() const { return letzter_; }
   int fehlernummer() const { return fehlernummer_; }
 
+  // A text read as if it were a whole file, for reading a record in memory.
+  void oeffneText(std::string_view text);
+
+  // For readers that take the records in large blocks: the buffered bytes
+  // not yet taken, handed out once; then raw reads of up to n bytes, which
+  // give 0 at the end of the file or on a fault (fehlernummer() then tells
+  // why); and the count of the records so taken.
+  std::string_view nimmPuffer();
+  std::size_t liesRoh(char* ziel, std::size_t n);
+  bool fehlerhaft() const { return fehlernummer_ != 0; }
+  void zaehleSaetze(std::int64_t n) { satznummer_ += n; }
+
+  // The offset of the first byte not yet taken; a jump there with the
+  // number of the record before it. False where the file cannot seek.
+  std::int64_t position() const { return gelesen_ - static_cast<std::int64_t>(ende_ - anfang_); }
+  bool springe(std::int64_t position, std::int64_t satznummer);
+
  private:
   bool fuelle();
 
@@ -100,7 +117,9 @@ class Eingabedatei : public OffeneDatei {
   std::string lang_;  // a record that did not fit the buffer
   std::string_view letzter_;
   std::int64_t satznummer_ = 0;
+  std::int64_t gelesen_ = 0;  // bytes read from the file
   int fehlernummer_ = 0;
+  bool text_ = false;  // reading a text, not a file
 };
 
 class Ausgabedatei : public OffeneDatei {
@@ -129,6 +148,20 @@ class Ausgabedatei : public OffeneDatei {
   // with a file-operation diagnostic.
   void schreibeSatz(std::string_view satz);
 
+  // A record built in place: platz(n) gives room for n bytes, of which the
+  // first laenge, written there, are taken as one record by schliesseSatzAb
+  // (n counts the CR LF it adds).
+  char* platz(std::size_t n);
+  void schliesseSatzAb(std::size_t laenge) {
+    char* p = puffer_.data() + belegt_ + laenge;
+    p[0] = '\r';
+    p[1] = '\n';
+    belegt_ += laenge + 2;
+  }
+
+  // Appends bytes that are already whole records, CR LF included.
+  void schreibeSaetze(std::string_view saetze);
+
   // Hands what is buffered to the system now; a failure ends the run with a
   // file-operation diagnostic.
   void schreibeDurch();
@@ -136,6 +169,7 @@ class Ausgabedatei : public OffeneDatei {
  private:
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0
+  int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
   int schliesseDatei();  // writes out and closes; errno of the first failure
   void verwirf();  // removes a temporary file that did not take its place
   void bereite(const std::string& name);  // before every open

@@ -13,9 +13,9 @@
   // Nothing more is read from the control file.
   lauf.steuerdatei.schliesse();
   lauf.kopf = LeseTopDatei(eingabe, lauf.iAnzahlKragenreihen, lauf.protokoll, lauf.felder,
-                           lauf.speicherKB);
+                           lauf.speicherKB, lauf.threads);
   GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen, lauf.iAnzahlGlaettungsdurchlaeufe);
   SchreibeTopDatei({eingabe, std::string(OhneEndblanks(lauf.cOutputTopDatei)),
-                    GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen},
+                    GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen, lauf.threads},
                    lauf.felder, lauf.protokoll);
 }

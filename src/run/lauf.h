@@ -29,6 +29,8 @@ struct Lauf {
   Gitterfelder felder;
   // What the fields may take at most; tests and fuzzing set less.
   std::uint64_t speicherKB = PhysischerSpeicherKB();
+  // Threads for the grid records; 0: as many as pay.
+  unsigned threads = 0;
 };
 
 [[noreturn]] void FuehreLaufAus(Lauf& lauf);

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   FangeUnterbrechungenAb();
   try {
     Lauf lauf;
+    lauf.threads = schalter->threads;
     FuehreLaufAus(lauf);
   } catch (const LaufEnde& ende) {
     if (schalter->streng && ende.status == 0 && !ende.fehlerzeile.empty()) {

@@ -4,48 +4,70 @@
 
 namespace {
 
-constexpr std::string_view kAufruf = "usage: Kragenglaetter [--strict] | --help | --version";
+constexpr std::string_view kAufruf =
+    "usage: Kragenglaetter [--strict] [--threads N] | --help | --version";
+constexpr unsigned kMeisteThreads = 1024;
 
+enum Art { kHilfe, kVersion, kStreng, kThreads };
 struct Bekannt {
   std::string_view lang, kurz;
 };
-constexpr Bekannt kSchalter[] = {{"--help", "-h"}, {"--version", "-V"}, {"--strict", ""}};
+constexpr Bekannt kSchalter[] = {{"--help", "-h"}, {"--version", "-V"}, {"--strict", ""}, {"--threads", ""}};
+
+// A thread count: decimal digits only, 1 to kMeisteThreads.
+bool LeseThreadzahl(std::string_view text, unsigned& zahl) {
+  if (text.empty() || text.size() > 4) return false;
+  zahl = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    zahl = zahl * 10 + static_cast<unsigned>(c - '0');
+  }
+  return zahl >= 1 && zahl <= kMeisteThreads;
+}
+
+std::optional<Schalter> Abgelehnt(std::string& fehler, const std::string& grund) {
+  fehler = "Kragenglaetter: " + grund + "; " + std::string(kAufruf);
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std::string& fehler) {
   Schalter schalter;
   bool gesehen[std::size(kSchalter)] = {};
-  bool hilfe = false, version = false;
-  for (const char* argument : argumente) {
-    const std::string_view text = argument;
+  for (std::size_t n = 0; n < argumente.size(); ++n) {
+    std::string_view text = argumente[n];
+    std::optional<std::string_view> wert;  // of --threads=N
+    if (text.starts_with("--threads=")) {
+      wert = text.substr(10);
+      text = "--threads";
+    }
     std::size_t welcher = 0;
     while (welcher < std::size(kSchalter) && text != kSchalter[welcher].lang &&
            (kSchalter[welcher].kurz.empty() || text != kSchalter[welcher].kurz))
       ++welcher;
-    if (welcher == std::size(kSchalter)) {
-      fehler = "Kragenglaetter: unknown argument \"" + std::string(text) + "\"; " + std::string(kAufruf);
-      return std::nullopt;
-    }
-    if (gesehen[welcher]) {
-      fehler = "Kragenglaetter: " + std::string(kSchalter[welcher].lang) + " given twice; " +
-               std::string(kAufruf);
-      return std::nullopt;
-    }
+    if (welcher == std::size(kSchalter))
+      return Abgelehnt(fehler, "unknown argument \"" + std::string(text) + "\"");
+    if (gesehen[welcher])
+      return Abgelehnt(fehler, std::string(kSchalter[welcher].lang) + " given twice");
     gesehen[welcher] = true;
-    hilfe |= welcher == 0;
-    version |= welcher == 1;
-    schalter.streng |= welcher == 2;
+    if (welcher == kThreads) {
+      if (!wert && n + 1 < argumente.size()) wert = argumente[++n];
+      if (!wert || !LeseThreadzahl(*wert, schalter.threads))
+        return Abgelehnt(fehler, "--threads needs a number of threads from 1 to " +
+                                     std::to_string(kMeisteThreads));
+    }
   }
-  if (hilfe) schalter.aufgabe = Schalter::Aufgabe::Hilfe;
-  else if (version) schalter.aufgabe = Schalter::Aufgabe::Version;
+  schalter.streng = gesehen[kStreng];
+  if (gesehen[kHilfe]) schalter.aufgabe = Schalter::Aufgabe::Hilfe;
+  else if (gesehen[kVersion]) schalter.aufgabe = Schalter::Aufgabe::Version;
   return schalter;
 }
 
 std::string Versionszeile() { return "Kragenglaetter " KRAGEN_VERSION; }
 
 std::string Hilfetext() {
-  return R"(Usage: Kragenglaetter [--strict]
+  return R"(Usage: Kragenglaetter [--strict] [--threads N]
        Kragenglaetter --help | --version
 
 Smooths the height field of an ORVANT-PC topography file in a collar of K
@@ -70,6 +92,11 @@ Options:
   -V, --version  show the name and version and exit
       --strict   exit with status 1 when the run ends with a FEHLER line, and
                  show that line on standard error
+      --threads N
+                 read and write the grid records on N threads (1 to 1024);
+                 by default on every core the tool may use, or on one for
+                 small grids. The log and the output are the same bytes
+                 whatever N is.
 
 Exit status:
   0   the run ended as the last line of the log says (without --strict, a

@@ -4,6 +4,7 @@
 //   -V, --version  name and version on standard output, no run
 //   --strict       a run that ends with a FEHLER line exits with status 1
 //                  and shows that line on standard error
+//   --threads N    the grid records are read and written on N threads
 // An unknown or repeated argument is refused before any file is touched.
 #pragma once
 
@@ -15,6 +16,7 @@ struct Schalter {
   enum class Aufgabe { Lauf, Hilfe, Version };
   Aufgabe aufgabe = Aufgabe::Lauf;
   bool streng = false;
+  unsigned threads = 0;  // 0: as many as pay
 };
 
 // The switches of argumente (argv without the program name); nullopt with a

@@ -12,6 +12,12 @@
 #include <cstdint>
 #include <memory>
 
+// Frees a field's storage as it was reserved.
+struct Feldfreigabe {
+  bool grossseitig = false;  // aligned to huge pages
+  void operator()(float* werte) const;
+};
+
 class Feld {
  public:
   Feld() = default;
@@ -29,7 +35,7 @@ class Feld {
   std::size_t size() const { return anzahl_; }
 
  private:
-  std::unique_ptr<float[]> werte_;
+  std::unique_ptr<float[], Feldfreigabe> werte_;
   std::ptrdiff_t breite_ = 0;
   std::size_t anzahl_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "recordio/laufende.h"
 #include "recordio/leseliste.h"
 #include "recordio/textsatz.h"
+#include "topo/blockweise.h"
 #include "topo/gittersatz.h"
 #include "topo/ursprung.h"
 
@@ -34,9 +35,9 @@ std::string Punkt(std::int64_t i, std::int64_t j) {
 bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Reads the grid records in file order into YDX, YDY and H, each checked to
-// stand for its point; then looks past the grid for rows the size record
-// left out. Nx and Ny are lowered, NyGespeichert as the size record gives it.
-void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert) {
+// stand for its point; returns the origin. This is the reference that the
+// block-wise reader is held to.
+Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
@@ -46,7 +47,7 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
   Gitterwerte& w = liste.werte;
   const Ziel ziele[] = {Ziel::ganz(w.ix), Ziel::ganz(w.iy), Ziel::real(w.ydx), Ziel::real(w.ydy),
                         Ziel::real(w.h)};
-  std::int64_t x0 = 0, y0 = 0;  // the origin: the indices of the first grid record
+  Ursprung u;  // the indices of the first grid record
   for (std::int64_t k = 0; k < anzahl; ++k) {
     const std::int64_t i = k % breite, j = k / breite;
     std::string_view satz;
@@ -55,27 +56,40 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
       MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
     // The form the tool writes is read in place; any other goes through the
     // free-format reader and the checks, which name what is wrong.
-    if (!LeseFesteForm(satz, w) || (k > 0 && (w.ix != x0 + i || w.iy != y0 + j))) {
+    if (!LeseFesteForm(satz, w) || (k > 0 && (w.ix != u.x0 + i || w.iy != u.y0 + j))) {
       datei.gibSatzZurueck();
       const std::int64_t satznummer = datei.satznummer() + 1;
       ergebnis = LeseListe(datei, ziele, &liste.spur);
       if (ergebnis.ausgang != Leseergebnis::Normal)
         MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
-      if (k == 0) {
-        x0 = w.ix;
-        y0 = w.iy;
-      }
-      const Gitterbefund befund = PruefeGittersatz(liste, datei.letzterSatz(), x0 + i, y0 + j);
+      if (k == 0) u = {w.ix, w.iy};
+      const Gitterbefund befund = PruefeGittersatz(liste, datei.letzterSatz(), u.x0 + i, u.y0 + j);
       if (!befund.ok) MeldeGitterfehler(datei, satznummer, befund, "of " + Punkt(i, j));
     }
-    if (k == 0) {
-      x0 = w.ix;
-      y0 = w.iy;
-    }
+    if (k == 0) u = {w.ix, w.iy};
     ydx[k] = w.ydx;
     ydy[k] = w.ydy;
     h[k] = w.h;
   }
+  return u;
+}
+
+// Reads the grid records, in blocks on several threads where that pays and
+// the file can be read again from the grid's start, which a record that
+// needs a closer look makes the sequential reader do; then looks past the
+// grid for rows the size record left out (NyGespeichert as it gives Ny).
+void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
+                      unsigned threads) {
+  Ursprung u;
+  const std::int64_t anfang = datei.position(), nummer = datei.satznummer();
+  bool blockweise = false;
+  if (threads > 1 && datei.springe(anfang, nummer)) {
+    blockweise = LeseGitterBlockweise(datei, felder, u, threads);
+    if (!blockweise && !datei.springe(anfang, nummer))
+      MeldeDateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
+  }
+  if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder);
+  const std::int64_t x0 = u.x0, y0 = u.y0;
 
   std::string_view satz;
   Leseergebnis ergebnis;
@@ -107,7 +121,8 @@ void PruefeGitterformat(const Eingabedatei& datei, std::int32_t Nx, std::int32_t
 }  // namespace
 
 Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
-                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB) {
+                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB,
+                     unsigned threads) {
   Topkopf kopf;
   Eingabedatei datei;
   if (!datei.oeffne(name))
@@ -140,7 +155,8 @@ Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
   // the two agree however the header is laid out.
   kopf.nKopfzeilen = datei.satznummer();
 
-  LeseGitterpunkte(datei, felder, Ny);
+  LeseGitterpunkte(datei, felder, Ny,
+                   Threadzahl(threads, (std::int64_t{Nx} + 2) * (std::int64_t{Ny} + 2)));
   PruefeGitterformat(datei, Nx, Ny);
   datei.schliesse();
 

@@ -21,6 +21,9 @@ struct Topkopf {
   std::int64_t nKopfzeilen = 0;
 };
 
-// K is the collar width; speicherKB bounds the fields (see ErzeugeGitterfelder).
+// K is the collar width; speicherKB bounds the fields (see ErzeugeGitterfelder);
+// threads is the number of threads to read the grid records on (0: as many
+// as pays, see Threadzahl).
 Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
-                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB);
+                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB,
+                     unsigned threads = 0);

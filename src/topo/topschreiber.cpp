@@ -1,5 +1,6 @@
 #include "topo/topschreiber.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "recordio/laufende.h"
 #include "recordio/namensabfrage.h"
 #include "recordio/textsatz.h"
+#include "topo/blockweise.h"
 #include "topo/zeilenanfang.h"
 
 namespace {
@@ -26,23 +28,26 @@ std::string Ausgabename(const Schreibauftrag& auftrag) {
   });
 }
 
-// A value too wide for its columns would be written as asterisks, which no
-// reader of the file can take for a number: the run ends instead, and the
-// output keeps what it held.
-void PruefeZeilenanfang(std::string_view zeile, const Ausgabedatei& ausgabe, std::int64_t satznummer,
-                        std::int32_t ix, std::int32_t iy) {
-  const std::size_t stern = zeile.substr(0, nZeilenanfang).find('*');
-  if (stern == std::string_view::npos) return;
-  const char* wert = stern < 8 ? "an index" : stern < 18 ? "YDX" : stern < 28 ? "YDY" : "the smoothed height";
-  Laufzeitfehler fehler{Fehlerart::Gittersatz};
-  fehler.datei = ausgabe.name();
-  fehler.satznummer = satznummer;
-  fehler.satz = std::string(OhneEndblanks(zeile));
-  fehler.spalte = stern + 1;
-  fehler.wert = "grid record of point (" + std::to_string(ix) + ", " + std::to_string(iy) + "): " +
-                wert + " does not fit its columns and would be written as asterisks";
-  fehler.ort = "SchreibeTopDatei, rewriting the grid records";
-  MeldeLaufzeitfehler(fehler);
+// Rewrites the grid records one after the other: the reference that the
+// block-wise writer is held to.
+void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder) {
+  const float* ydx = felder.YDX.data();
+  const float* ydy = felder.YDY.data();
+  // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
+  const float* hoehe = felder.H.data();
+  std::int64_t k = 0;
+  for (std::int32_t j = -1; j <= felder.Ny + 2; ++j) {
+    for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
+      std::string_view satz;
+      Leseergebnis ergebnis;
+      if (!NimmSatz(eingabe, satz, ergebnis))
+        MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
+      char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
+      const std::size_t laenge = ErsetzeZeilenanfang(zeile, satz, i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
+      if (HatSterne(zeile)) MeldeSterne({zeile, laenge}, ausgabe.name(), eingabe.satznummer(), i + 1, j + 1);
+      ausgabe.schliesseSatzAb(laenge);
+    }
+  }
 }
 
 }  // namespace
@@ -64,19 +69,10 @@ void PruefeZeilenanfang(std::string_view zeile, const Ausgabedatei& ausgabe, std
     SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
   }
 
-  const float* ydx = felder.YDX.data();
-  const float* ydy = felder.YDY.data();
-  // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
-  const float* hoehe = felder.H.data();
-  std::int64_t k = 0;
-  for (std::int32_t j = -1; j <= felder.Ny + 2; ++j) {
-    for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
-      Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, rewriting the grid records");
-      FormatiereZeilenanfang(cZeile.data(), i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
-      PruefeZeilenanfang(cZeile, ausgabe, eingabe.satznummer(), i + 1, j + 1);
-      SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
-    }
-  }
+  const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
+  const unsigned threads = Threadzahl(auftrag.threads, anzahl);
+  if (threads > 1) SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads);
+  else SchreibeGitterpunkte(eingabe, ausgabe, felder);
 
   eingabe.schliesse();
   ausgabe.ersetze();

@@ -18,6 +18,7 @@ struct Schreibauftrag {
   // Existing files that a name typed at the prompt must not lead to.
   std::vector<std::string> geschuetzt;
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
+  unsigned threads = 0;  // for the grid records; 0: as many as pay (see Threadzahl)
 };
 
 [[noreturn]] void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
