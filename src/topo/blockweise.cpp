@@ -29,7 +29,7 @@ namespace {
 
 // Large enough that a block costs little to hand over, small enough that a
 // few of them in flight per thread stay well within the memory budget.
-constexpr std::size_t kBlockgroesse = std::size_t{1} << 18;
+std::size_t gBlockgroesse = std::size_t{1} << 18;
 
 // Bytes whose contents start undefined and survive growing.
 class Bytes {
@@ -97,7 +97,7 @@ class Blockquelle {
  public:
   Blockquelle(Eingabedatei& datei, std::int64_t gesucht) : datei_(datei), gesucht_(gesucht) {
     const std::string_view puffer = datei.nimmPuffer();
-    uebertrag_.reserve(std::max(kBlockgroesse, puffer.size()));
+    uebertrag_.reserve(std::max(gBlockgroesse, puffer.size()));
     std::memcpy(uebertrag_.data(), puffer.data(), puffer.size());
     uebertragLaenge_ = puffer.size();
   }
@@ -107,7 +107,7 @@ class Blockquelle {
   bool fuelle(Block& block) {
     if (genommen_ == gesucht_) return false;
     std::size_t n = uebertragLaenge_;
-    block.ein.reserve(std::max(kBlockgroesse, 2 * n));
+    block.ein.reserve(std::max(gBlockgroesse, 2 * n));
     std::memcpy(block.ein.data(), uebertrag_.data(), n);
     // Read until the block holds a record end, or the file ends.
     const char* lf = nullptr;
@@ -291,6 +291,8 @@ unsigned VerfuegbareKerne() {
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+void SetzeBlockgroesse(std::size_t bytes) { gBlockgroesse = std::max<std::size_t>(bytes, 1); }
 
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
   if (gewuenscht > 0) return gewuenscht;

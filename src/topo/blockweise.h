@@ -9,6 +9,7 @@
 // byte for byte, whatever the number of threads and their scheduling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "recordio/satzdatei.h"
@@ -21,6 +22,10 @@ unsigned VerfuegbareKerne();
 // (0) the available cores, but one for grids so small that threads cost
 // more than they save.
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze);
+
+// The bytes a block takes in: large by default; tests and fuzzing make
+// blocks of a few records to put block edges wherever they like.
+void SetzeBlockgroesse(std::size_t bytes);
 
 // The indices of the first grid record, from which the others count.
 struct Ursprung {

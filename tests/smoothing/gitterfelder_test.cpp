@@ -105,8 +105,8 @@ TEST(Gitterfelder, GridBeyondPhysicalMemoryIsRefusedBeforeReserving) {
 }
 
 TEST(Gitterfelder, FailedReservationEndsWithMemoryDiagnostic) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer aborts on oversized requests instead of throwing";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers abort on oversized requests instead of throwing";
 #endif
   // Fits std::size_t, far beyond any address space; memory size unknown.
   EXPECT_EQ(Erzeuge(1 << 29, 1 << 29, 0, 0).first, 16);

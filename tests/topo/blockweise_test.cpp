@@ -1,0 +1,173 @@
+// Grid records read and written in blocks on several threads give what the
+// sequential reader and writer give, byte for byte: exit status, diagnostic,
+// log and output, wherever the block edges fall and whatever form the
+// records take. Whole jobs run in-process, so that ThreadSanitizer sees the
+// threads.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "recordio/laufende.h"
+#include "run/lauf.h"
+#include "testlauf.h"
+#include "topo/blockweise.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kGross = std::size_t{1} << 18;
+
+struct Ergebnis {
+  int status = -1;
+  std::string fehler, protokoll, ausgabe;
+  bool operator==(const Ergebnis&) const = default;
+};
+
+void PrintTo(const Ergebnis& e, std::ostream* os) {
+  *os << "status " << e.status << ", " << e.ausgabe.size() << " output bytes, stderr:\n" << e.fehler;
+}
+
+// The job in a fresh working directory, in this process.
+Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
+             const std::string& steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n") {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", steuer);
+  const fs::path vorher = fs::current_path();
+  fs::current_path(wd.pfad());
+  SetzeBlockgroesse(block);
+  Ergebnis e;
+  testing::internal::CaptureStderr();
+  try {
+    Lauf lauf;
+    lauf.threads = threads;
+    FuehreLaufAus(lauf);
+  } catch (const LaufEnde& ende) {
+    e.status = ende.status;
+  }
+  e.fehler = testing::internal::GetCapturedStderr();
+  SetzeBlockgroesse(kGross);
+  fs::current_path(vorher);
+  e.protokoll = wd.lies("Kragenglaetter.log");
+  e.ausgabe = wd.lies("glatt.top");
+  return e;
+}
+
+std::string Kopf(int nx, int ny) {
+  return "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
+         "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\nyxmin=        0 yymin=        0\r\nsieben\r\n";
+}
+
+// A grid record in one of the forms a file may use, all of which stand for
+// their point: the fixed form, and free-format lists with commas, tabs,
+// exponents, repeat counts or no decimal points.
+std::string Satz(int ix, int iy, int form) {
+  const std::string x = std::to_string(ix), y = std::to_string(iy);
+  const std::string h = std::to_string(100 + (ix * 37 + iy * 11) % 500) + "." + std::to_string(ix % 10);
+  char fest[64];
+  std::snprintf(fest, sizeof fest, "%4d%4d     1000.     2500. %7s", ix, iy, h.c_str());
+  switch (form) {
+    case 1: return x + "," + y + ",1000.,2500.," + h + "\r\n";
+    case 2: return x + "\t" + y + "\t1.0e3\t2.5E3\t" + h + "\r\n";
+    case 3: return " " + x + " " + y + " 2*1000. " + h + "\n";
+    case 4: return x + " " + y + " 1000 2500 " + h + "  /\r\n";
+    default: return std::string(fest) + "  3  0.06    0.90\r\n";
+  }
+}
+
+std::string Gitter(int nx, int ny, std::uint32_t saat) {
+  std::mt19937 zufall(saat);
+  std::string top = Kopf(nx, ny);
+  for (int iy = 0; iy < ny + 2; ++iy)
+    for (int ix = 0; ix < nx + 2; ++ix)
+      top += Satz(ix, iy, ix + iy > 0 && zufall() % 3 == 0 ? 1 + zufall() % 4 : 0);
+  return top;
+}
+
+TEST(Blockweise, AlleFormenGebenDieselbenBytes) {
+  const std::string top = Gitter(60, 40, 7);
+  const Ergebnis nacheinander = Job(top, 1, kGross);
+  ASSERT_EQ(nacheinander.status, 0) << nacheinander.fehler;
+  for (const unsigned threads : {2u, 3u})
+    for (const std::size_t block : {std::size_t{61}, std::size_t{1000}, kGross})
+      EXPECT_EQ(Job(top, threads, block), nacheinander) << threads << " threads, blocks of " << block;
+}
+
+TEST(Blockweise, GrosseGitterInVielenBloecken) {
+  const std::string top = Gitter(400, 300, 11);
+  const Ergebnis nacheinander = Job(top, 1, kGross);
+  ASSERT_EQ(nacheinander.status, 0) << nacheinander.fehler;
+  EXPECT_EQ(Job(top, 2, 50000), nacheinander);
+}
+
+// A fault of each kind at every few records, with blocks of a few records:
+// the first fault in file order is reported with its record and column.
+TEST(Blockweise, FehlerGleichWoImmerDieBlockgrenzeLiegt) {
+  const int nx = 22, ny = 24;
+  const std::string gut = Gitter(nx, ny, 3);
+  const std::size_t gitter = Kopf(nx, ny).size();
+  const char* const schaeden[] = {"   5   5     1000.     2500.   1x.00\r\n",  // bad character
+                                  "   5   5     1000.\r\n",                    // runs on
+                                  "   6   5     1000.     2500.   12.00\r\n",  // numbering
+                                  "   5   5     1000.     2500.  12,005\r\n",  // decimal comma
+                                  "   5   5     1000.     2500.   1e99\r\n"};  // out of range
+  int faelle = 0;
+  std::size_t stelle = gitter;
+  for (int k = 0; stelle < gut.size(); ++k) {
+    const std::size_t ende = gut.find('\n', stelle) + 1;
+    if (k % 7 == 0 || k < 3 || ende == gut.size()) {
+      std::string top = gut;
+      top.replace(stelle, ende - stelle, schaeden[faelle % std::size(schaeden)]);
+      const Ergebnis nacheinander = Job(top, 1, kGross);
+      EXPECT_NE(nacheinander.status, 0) << "record " << k;
+      EXPECT_EQ(Job(top, 2, 97), nacheinander) << "record " << k;
+      ++faelle;
+    }
+    stelle = ende;
+  }
+  EXPECT_GT(faelle, 80);
+}
+
+// The writer reads the input again; a file that lost its end meanwhile, or
+// has more records after the grid, behaves the same on every thread count.
+TEST(Blockweise, EndeDerDatei) {
+  const std::string top = Gitter(30, 30, 5);
+  for (const std::string& variante :
+       {top + "nach dem Gitter\r\n" + std::string(5000, 'z'),
+        top.substr(0, top.size() - 2),  // the last record without its line end
+        top + Satz(0, 32, 0)}) {        // a row the size record left out
+    const Ergebnis nacheinander = Job(variante, 1, kGross);
+    EXPECT_EQ(Job(variante, 2, 128), nacheinander);
+  }
+}
+
+// The fuzzer's seed inputs: the first two bytes give the control file's
+// length, the topography file follows it.
+TEST(Blockweise, Fuzzkorpus) {
+  for (const auto& eintrag : fs::directory_iterator(fs::path(KRAGEN_SOURCE_DIR) / "fuzz/corpus/lauf")) {
+    std::ifstream datei(eintrag.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(datei), {}};
+    ASSERT_GE(bytes.size(), 2u);
+    const std::size_t laenge = std::min<std::size_t>(static_cast<unsigned char>(bytes[0]) |
+                                                         static_cast<unsigned char>(bytes[1]) << 8,
+                                                     bytes.size() - 2);
+    const std::string steuer = bytes.substr(2, laenge), top = bytes.substr(2 + laenge);
+    EXPECT_EQ(Job(top, 2, 100, steuer), Job(top, 1, kGross, steuer)) << eintrag.path();
+  }
+}
+
+TEST(Blockweise, Threadzahl) {
+  EXPECT_EQ(Threadzahl(3, 10), 3u);
+  EXPECT_EQ(Threadzahl(0, 1000), 1u);
+  EXPECT_EQ(Threadzahl(0, 10000000), VerfuegbareKerne());
+  EXPECT_GE(VerfuegbareKerne(), 1u);
+}
+
+}  // namespace
