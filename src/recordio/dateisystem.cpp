@@ -152,6 +152,15 @@ bool Beschreibbar(const std::string& name) {
 
 void UebernimmRechte(std::FILE*, const std::string&) {}
 
+std::FILE* ZweiterZugang(std::FILE* datei) {
+  const int fd = _dup(_fileno(datei));
+  if (fd < 0) return nullptr;
+  std::FILE* zweiter = _fdopen(fd, "rb");
+  if (!zweiter) _close(fd);
+  else std::setvbuf(zweiter, nullptr, _IONBF, 0);
+  return zweiter;
+}
+
 bool ErsetzeDatei(const std::string& von, const std::string& nach) {
   if (MoveFileExW(Breit(von).c_str(), Breit(nach).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   errno = WindowsFehler();
@@ -210,6 +219,15 @@ bool Beschreibbar(const std::string& name) {
 void UebernimmRechte(std::FILE* datei, const std::string& vorbild) {
   struct stat st;
   if (stat(vorbild.c_str(), &st) == 0) fchmod(fileno(datei), st.st_mode & 07777);
+}
+
+std::FILE* ZweiterZugang(std::FILE* datei) {
+  const int fd = fcntl(fileno(datei), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  std::FILE* zweiter = fdopen(fd, "rb");
+  if (!zweiter) close(fd);
+  else std::setvbuf(zweiter, nullptr, _IONBF, 0);
+  return zweiter;
 }
 
 bool ErsetzeDatei(const std::string& von, const std::string& nach) {

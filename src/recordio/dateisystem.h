@@ -36,3 +36,7 @@ void UebernimmRechte(std::FILE* datei, const std::string& vorbild);
 
 // Renames von to nach, replacing a file nach in one step.
 bool ErsetzeDatei(const std::string& von, const std::string& nach);
+
+// A second handle on an open file for reading raw, sharing its offset, that
+// stays usable when the first is closed; unbuffered.
+std::FILE* ZweiterZugang(std::FILE* datei);

@@ -1,6 +1,7 @@
 #include "recordio/satzdatei.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -130,15 +131,8 @@ std::string_view Eingabedatei::nimmPuffer() {
   return rest;
 }
 
-std::size_t Eingabedatei::liesRoh(char* ziel, std::size_t n) {
-  if (!datei_ || eof_) return 0;
-  const std::size_t gelesen = std::fread(ziel, 1, n, datei_);
-  gelesen_ += static_cast<std::int64_t>(gelesen);
-  if (gelesen < n) {
-    if (std::ferror(datei_)) fehlernummer_ = errno ? errno : EIO;
-    else eof_ = true;
-  }
-  return gelesen;
+std::FILE* Eingabedatei::zweiterZugang() const {
+  return datei_ ? ZweiterZugang(datei_) : nullptr;
 }
 
 bool Eingabedatei::springe(std::int64_t position, std::int64_t satznummer) {
@@ -159,6 +153,40 @@ bool Eingabedatei::springe(std::int64_t position, std::int64_t satznummer) {
   return true;
 }
 
+const char* DatenEnde(const char* p, const char* ende) {
+  // Eight bytes at a time, two words per step: a byte is CR or LF where its
+  // XOR with one of them is zero. The lowest marked byte is exact, the first
+  // in memory where the machine is little-endian.
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto marken = [](const char* q) {
+      constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au, kCr = 0x0D0D0D0D0D0D0D0Du,
+                              kEinsen = 0x0101010101010101u, kHoch = 0x8080808080808080u;
+      std::uint64_t wort;
+      std::memcpy(&wort, q, 8);
+      const std::uint64_t lf = wort ^ kLf, cr = wort ^ kCr;
+      return (((lf - kEinsen) & ~lf) | ((cr - kEinsen) & ~cr)) & kHoch;
+    };
+    for (; ende - p >= 16; p += 16) {
+      const std::uint64_t erste = marken(p), zweite = marken(p + 8);
+      if (erste) return p + std::countr_zero(erste) / 8;
+      if (zweite) return p + 8 + std::countr_zero(zweite) / 8;
+    }
+    if (ende - p >= 8) {
+      if (const std::uint64_t m = marken(p)) return p + std::countr_zero(m) / 8;
+      p += 8;
+    }
+  }
+  while (p < ende && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+const char* NaechstesLf(const char* datenEnde, const char* ende) {
+  if (datenEnde == ende) return nullptr;
+  if (*datenEnde == '\n') return datenEnde;
+  if (datenEnde + 1 < ende && datenEnde[1] == '\n') return datenEnde + 1;
+  return static_cast<const char*>(std::memchr(datenEnde, '\n', static_cast<std::size_t>(ende - datenEnde)));
+}
+
 Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
   if (zurueck_) {
     zurueck_ = false;
@@ -172,15 +200,12 @@ Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
   for (;;) {
     const char* anfang = puffer_.data() + anfang_;
     const std::size_t n = ende_ - anfang_;
-    if (const void* lf = std::memchr(anfang, '\n', n)) {
-      daten = {anfang, static_cast<std::size_t>(static_cast<const char*>(lf) - anfang)};
-      anfang_ += daten.size() + 1;
-      break;
-    }
-    if (eof_) {
-      if (n == 0 && lang_.empty()) return Satzstatus::Dateiende;
-      daten = {anfang, n};
-      anfang_ = ende_;
+    const char* datenEnde = DatenEnde(anfang, anfang + n);
+    const char* lf = NaechstesLf(datenEnde, anfang + n);
+    if (lf || eof_) {
+      if (!lf && n == 0 && lang_.empty()) return Satzstatus::Dateiende;
+      daten = {anfang, static_cast<std::size_t>(datenEnde - anfang)};
+      anfang_ = lf ? static_cast<std::size_t>(lf + 1 - puffer_.data()) : ende_;
       break;
     }
     // Keep the unfinished record and read on; a record longer than the
@@ -195,13 +220,14 @@ Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
     }
     if (!fuelle()) return Satzstatus::Lesefehler;
   }
+  // A record begun in lang_ ends at a CR there, or goes on here.
   if (!lang_.empty()) {
-    lang_.append(daten);
+    if (const void* cr = std::memchr(lang_.data(), '\r', lang_.size()))
+      lang_.resize(static_cast<std::size_t>(static_cast<const char*>(cr) - lang_.data()));
+    else
+      lang_.append(daten);
     daten = lang_;
   }
-  // A CR ends the record's data; the rest up to the LF is dropped.
-  if (const void* cr = std::memchr(daten.data(), '\r', daten.size()))
-    daten = daten.substr(0, static_cast<std::size_t>(static_cast<const char*>(cr) - daten.data()));
   ++satznummer_;
   letzter_ = daten;
   satz = daten;

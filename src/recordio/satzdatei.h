@@ -15,6 +15,21 @@
 
 #include "recordio/ersetzung.h"
 
+// The framing in a run of bytes [p, ende): the data of the record at p end at
+// the first CR or LF, the next record starts after the next LF (at ende when
+// there is none).
+const char* DatenEnde(const char* p, const char* ende);
+const char* NaechstesLf(const char* datenEnde, const char* ende);  // nullptr: none
+
+// The record at p, p moved on to the next one.
+inline std::string_view NimmSatzAus(const char*& p, const char* ende) {
+  const char* daten = DatenEnde(p, ende);
+  const std::string_view satz(p, static_cast<std::size_t>(daten - p));
+  const char* lf = NaechstesLf(daten, ende);
+  p = lf ? lf + 1 : ende;
+  return satz;
+}
+
 // Bytes whose contents start undefined, so a megabyte buffer costs no
 // clearing; resizing keeps nothing.
 class RawBuffer {
@@ -94,12 +109,10 @@ class Eingabedatei : public OffeneDatei {
   void oeffneText(std::string_view text);
 
   // For readers that take the records in large blocks: the buffered bytes
-  // not yet taken, handed out once; then raw reads of up to n bytes, which
-  // give 0 at the end of the file or on a fault (fehlernummer() then tells
-  // why); and the count of the records so taken.
+  // not yet taken, handed out once; a second handle that reads on from
+  // there (see ZweiterZugang); and the count of the records so taken.
   std::string_view nimmPuffer();
-  std::size_t liesRoh(char* ziel, std::size_t n);
-  bool fehlerhaft() const { return fehlernummer_ != 0; }
+  std::FILE* zweiterZugang() const;
   void zaehleSaetze(std::int64_t n) { satznummer_ += n; }
 
   // The offset of the first byte not yet taken; a jump there with the

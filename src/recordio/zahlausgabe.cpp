@@ -14,12 +14,6 @@ constexpr std::uint64_t kPow10[] = {
     1000000000000000u, 10000000000000000u,
 };
 
-int CountDigits(std::uint64_t n) {
-  int k = 1;
-  while (k < 16 && n >= kPow10[k]) ++k;
-  return k;
-}
-
 // A positive value as sixteen significant digits: digits * 10^(exp10 - 15),
 // digits in [10^15, 10^16).
 struct Decimal16 {
@@ -151,14 +145,19 @@ char* SchreibeReal(char* p, float wert) {
 }
 
 void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert) {
-  char buf[11];
-  const int n = static_cast<int>(SchreibeGanzzahl(buf, wert) - buf);
-  if (n > breite) {
-    FillStars(feld, breite);
-    return;
+  // Digits from the right, straight into the field.
+  std::uint32_t betrag = wert < 0 ? 0u - static_cast<std::uint32_t>(wert) : static_cast<std::uint32_t>(wert);
+  char* p = feld + breite;
+  do {
+    if (p == feld) return FillStars(feld, breite);
+    *--p = static_cast<char>('0' + betrag % 10);
+    betrag /= 10;
+  } while (betrag != 0);
+  if (wert < 0) {
+    if (p == feld) return FillStars(feld, breite);
+    *--p = '-';
   }
-  std::memset(feld, ' ', static_cast<std::size_t>(breite - n));
-  std::memcpy(feld + breite - n, buf, static_cast<std::size_t>(n));
+  while (p > feld) *--p = ' ';
 }
 
 void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
@@ -174,32 +173,33 @@ void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
     return;
   }
 
+  // The digits of q followed by `zeros` zeros, from the right: the decimals,
+  // the point, the whole part; then a lone 0 where there is room for it, the
+  // sign, and blanks. A number that runs out of the field gives asterisks.
+  if (breite < dezimalen + 1) return FillStars(feld, breite);
   const Rounded r = RoundFixed(std::fabs(wert), dezimalen);
-  const int zeros = r.u + dezimalen;  // zero digits written below q
-  const int digits = r.q == 0 ? 0 : CountDigits(r.q) + zeros;
-  const int whole = std::max(digits - dezimalen, 0);  // digits before the point
-  const bool minus = r.q != 0 && std::signbit(wert);
-  const int len = minus + whole + 1 + dezimalen;
-  if (len > breite) {
-    FillStars(feld, breite);
-    return;
-  }
-  // A lone 0 before the point is written only where there is room for it.
-  const bool lead0 = whole == 0 && len < breite;
-
-  std::memset(feld, ' ', static_cast<std::size_t>(breite));
-  char* p = feld + breite;
+  int zeros = r.u + dezimalen;
   std::uint64_t q = r.q;
-  int i = 0;
-  auto next_digit = [&] {
-    if (i++ < zeros) return '0';
+  const auto next_digit = [&] {
+    if (zeros > 0) {
+      --zeros;
+      return '0';
+    }
     const char c = static_cast<char>('0' + q % 10);
     q /= 10;
     return c;
   };
+  char* p = feld + breite;
   for (int k = 0; k < dezimalen; ++k) *--p = next_digit();
   *--p = '.';
-  for (int k = 0; k < whole; ++k) *--p = next_digit();
-  if (lead0) *--p = '0';
+  const bool whole = q != 0 || (zeros > 0 && r.q != 0);
+  while (q != 0 || (zeros > 0 && r.q != 0)) {
+    if (p == feld) return FillStars(feld, breite);
+    *--p = next_digit();
+  }
+  const bool minus = r.q != 0 && std::signbit(wert);
+  if (p - feld < minus) return FillStars(feld, breite);
+  if (!whole && p - feld > minus) *--p = '0';
   if (minus) *--p = '-';
+  while (p > feld) *--p = ' ';
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <new>
 #include <bitset>
 #include <condition_variable>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "recordio/laufende.h"
 #include "recordio/leseergebnis.h"
 #include "recordio/leseliste.h"
 #include "recordio/unterbrechung.h"
@@ -60,47 +64,39 @@ struct Block {
   bool fertig = false;
 };
 
-// The data of the next record at p (up to the first CR or LF); p moves past
-// its LF.
-std::string_view NaechsterSatz(const char*& p, const char* ende) {
-  const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(ende - p)));
-  const char* satzende = lf ? lf : ende;
-  std::string_view satz(p, static_cast<std::size_t>(satzende - p));
-  p = lf ? lf + 1 : ende;
-  if (const void* cr = std::memchr(satz.data(), '\r', satz.size()))
-    satz = satz.substr(0, static_cast<std::size_t>(static_cast<const char*>(cr) - satz.data()));
-  return satz;
-}
-
-// The LF bytes among n, eight at a time: a byte is LF where its XOR with LF
-// is zero, which the high bits below mark exactly; one multiplication adds
-// the marks up (a portable build has no popcount instruction).
+// The LF bytes among n. Counted in byte-wide sums of at most 255 bytes,
+// the inner loop is one the compiler turns into vector code.
 std::int64_t ZaehleLf(const char* p, std::size_t n) {
-  constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au, kUnten = 0x7F7F7F7F7F7F7F7Fu,
-                          kEinsen = 0x0101010101010101u;
   std::int64_t anzahl = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t wort;
-    std::memcpy(&wort, p + i, 8);
-    const std::uint64_t x = wort ^ kLf;
-    const std::uint64_t marken = ~(((x & kUnten) + kUnten) | x | kUnten) >> 7;
-    anzahl += static_cast<std::int64_t>((marken * kEinsen) >> 56);
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t ende = std::min(n, i + 255);
+    unsigned char teil = 0;
+    for (; i < ende; ++i) teil = static_cast<unsigned char>(teil + (p[i] == '\n'));
+    anzahl += teil;
   }
-  for (; i < n; ++i) anzahl += p[i] == '\n';
   return anzahl;
 }
 
 // Cuts what follows in an input file into blocks of whole records, as many
-// as the grid has, counting them in the file's record number.
+// as the grid has. It reads through a handle of its own, on a thread of its
+// own: the run may end, and close the file's first handle, at any time.
 class Blockquelle {
  public:
-  Blockquelle(Eingabedatei& datei, std::int64_t gesucht) : datei_(datei), gesucht_(gesucht) {
+  Blockquelle(Eingabedatei& datei, std::int64_t gesucht) : gesucht_(gesucht) {
+    const std::int64_t anfang = datei.position();
     const std::string_view puffer = datei.nimmPuffer();
     uebertrag_.reserve(std::max(gBlockgroesse, puffer.size()));
     std::memcpy(uebertrag_.data(), puffer.data(), puffer.size());
     uebertragLaenge_ = puffer.size();
+    gelesen_ = anfang + static_cast<std::int64_t>(puffer.size());
+    zugang_ = datei.zweiterZugang();
+    if (!zugang_) fehlernummer_ = errno ? errno : EIO;
   }
+  ~Blockquelle() {
+    if (zugang_) std::fclose(zugang_);
+  }
+  Blockquelle(const Blockquelle&) = delete;
+  Blockquelle& operator=(const Blockquelle&) = delete;
 
   // Fills block with the next grid records; false when none is left: the
   // grid is complete, or the file ended or failed first.
@@ -113,10 +109,13 @@ class Blockquelle {
     const char* lf = nullptr;
     bool dateiende = false;
     for (;;) {
-      if (!datei_.fehlerhaft() && n < block.ein.size()) {
-        const std::size_t gelesen = datei_.liesRoh(block.ein.data() + n, block.ein.size() - n);
+      if (!fehlernummer_ && n < block.ein.size()) {
+        const std::size_t frei = block.ein.size() - n;
+        const std::size_t gelesen = std::fread(block.ein.data() + n, 1, frei, zugang_);
+        if (gelesen < frei && std::ferror(zugang_)) fehlernummer_ = errno ? errno : EIO;
         if (gelesen == 0) dateiende = true;
         n += gelesen;
+        gelesen_ += static_cast<std::int64_t>(gelesen);
       } else {
         dateiende = true;
       }
@@ -127,7 +126,7 @@ class Blockquelle {
     // Whole records only; bytes after the last LF belong to the next block,
     // or at the end of the file form its last record.
     std::size_t ganz = lf ? static_cast<std::size_t>(lf - block.ein.data()) + 1 : 0;
-    if (dateiende && !datei_.fehlerhaft()) ganz = n;
+    if (dateiende && !fehlernummer_) ganz = n;
     uebertragLaenge_ = n - ganz;
     uebertrag_.reserve(uebertragLaenge_);
     std::memcpy(uebertrag_.data(), block.ein.data() + ganz, uebertragLaenge_);
@@ -142,24 +141,24 @@ class Blockquelle {
     } else {
       saetze = 0;
       while (genommen_ + saetze < gesucht_) {
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(ende - p))) + 1;
+        NimmSatzAus(p, ende);
         ++saetze;
       }
     }
     block.laenge = static_cast<std::size_t>(p - block.ein.data());
-    nachDemGitter_ = datei_.position() - static_cast<std::int64_t>(uebertragLaenge_ + ganz - block.laenge);
+    nachDemGitter_ = gelesen_ - static_cast<std::int64_t>(n - block.laenge);
     block.k0 = genommen_;
     block.saetze = saetze;
     block.fehler = -1;
-    block.fertig = false;
     genommen_ += saetze;
-    datei_.zaehleSaetze(saetze);
     return saetze > 0;
   }
 
+  // Grid records handed out; the file offset right after the last of them;
+  // the errno of a failed read, 0 if none.
   std::int64_t genommen() const { return genommen_; }
-  // The file offset right after the last record handed out.
   std::int64_t nachDemGitter() const { return nachDemGitter_; }
+  int fehlernummer() const { return fehlernummer_; }
 
  private:
   static const char* LetztesLf(const char* p, std::size_t n) {
@@ -168,24 +167,30 @@ class Blockquelle {
     return nullptr;
   }
 
-  Eingabedatei& datei_;
   const std::int64_t gesucht_;
+  std::FILE* zugang_ = nullptr;
   std::int64_t genommen_ = 0;
+  std::int64_t gelesen_ = 0;  // file offset after the bytes read
   std::int64_t nachDemGitter_ = 0;
+  int fehlernummer_ = 0;
   Bytes uebertrag_;
   std::size_t uebertragLaenge_ = 0;
 };
 
-// Blocks read by the calling thread, worked on by all threads in any
-// order, and finished by the calling thread in file order.
+// Blocks filled by a thread of their own, worked on by the others in any
+// order, and finished by the calling thread in file order, which helps with
+// the work while it waits: reading, working and writing overlap.
 class Fliessband {
  public:
+  using Quelle = std::function<bool(Block&)>;  // fills a block; false: none left
   using Arbeit = std::function<void(Block&)>;
 
-  Fliessband(unsigned threads, Arbeit arbeit) : arbeit_(std::move(arbeit)), bloecke_(2 * threads + 2) {
-    // Workers never take the signals of an interruption: its handler must
-    // not run while the calling thread registers a temporary file.
+  Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
+      : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)), bloecke_(4 * threads + 4) {
+    // No thread but the calling one takes the signals of an interruption:
+    // its handler must not run while that thread registers a temporary file.
     Unterbrechungssperre sperre;
+    leser_ = std::thread([this] { Lies(); });
     for (unsigned t = 1; t < threads; ++t) arbeiter_.emplace_back([this] { Arbeite(); });
   }
   ~Fliessband() {
@@ -194,47 +199,68 @@ class Fliessband {
       halt_ = true;
     }
     arbeitDa_.notify_all();
+    platzFrei_.notify_all();
+    leser_.join();
     for (std::thread& t : arbeiter_) t.join();
   }
   Fliessband(const Fliessband&) = delete;
   Fliessband& operator=(const Fliessband&) = delete;
 
-  // Runs every block the source fills through the work and then abschluss,
-  // in file order, on the calling thread. abschluss may end the run.
-  void laufe(const std::function<bool(Block&)>& fuelle, const std::function<void(Block&)>& abschluss) {
-    std::size_t aeltester = 0, unterwegs = 0;
-    bool quelleLeer = false;
-    for (;;) {
-      if (unterwegs > 0 && IstFertig(bloecke_[aeltester])) {
-        abschluss(bloecke_[aeltester]);
-        aeltester = (aeltester + 1) % bloecke_.size();
-        --unterwegs;
-        continue;
-      }
-      if (!quelleLeer && unterwegs < bloecke_.size()) {
-        Block& block = bloecke_[(aeltester + unterwegs) % bloecke_.size()];
-        if (fuelle(block)) {
-          {
-            std::lock_guard lock(mutex_);
-            warteschlange_.push_back(&block);
-          }
-          arbeitDa_.notify_one();
-          ++unterwegs;
-        } else {
-          quelleLeer = true;
+  // Finishes every block in file order with abschluss, which may end the
+  // run; false when the source gave up for lack of memory.
+  bool laufe(const std::function<void(Block&)>& abschluss) {
+    for (std::size_t n = 0;; ++n) {
+      Block& block = bloecke_[n % bloecke_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+          if (n < gefuellt_ && block.fertig) break;
+          if (n == gefuellt_ && quelleLeer_) return !ausfall_;
+          if (!warteschlange_.empty()) Erledige(lock);
+          else fertig_.wait(lock);
         }
-        continue;
       }
-      if (unterwegs == 0) return;
-      Block& block = bloecke_[aeltester];
-      WarteAuf(block);
       abschluss(block);
-      aeltester = (aeltester + 1) % bloecke_.size();
-      --unterwegs;
+      {
+        std::lock_guard lock(mutex_);
+        block.fertig = false;
+        abgeschlossen_ = n + 1;
+      }
+      platzFrei_.notify_one();
     }
   }
 
  private:
+  void Lies() {
+    for (std::size_t n = 0;; ++n) {
+      {
+        std::unique_lock lock(mutex_);
+        platzFrei_.wait(lock, [&] { return halt_ || n - abgeschlossen_ < bloecke_.size(); });
+        if (halt_) return;
+      }
+      Block& block = bloecke_[n % bloecke_.size()];
+      bool gefuellt = false, ausfall = false;
+      try {
+        gefuellt = quelle_(block);
+      } catch (const std::bad_alloc&) {
+        ausfall = true;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        if (gefuellt) {
+          warteschlange_.push_back(&block);
+          ++gefuellt_;
+        } else {
+          quelleLeer_ = true;
+          ausfall_ = ausfall;
+        }
+      }
+      arbeitDa_.notify_one();
+      fertig_.notify_all();
+      if (!gefuellt) return;
+    }
+  }
+
   void Arbeite() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -255,27 +281,16 @@ class Fliessband {
     fertig_.notify_all();
   }
 
-  bool IstFertig(const Block& block) {
-    std::lock_guard lock(mutex_);
-    return block.fertig;
-  }
-
-  // The calling thread helps with the queue while it waits.
-  void WarteAuf(Block& block) {
-    std::unique_lock lock(mutex_);
-    while (!block.fertig) {
-      if (!warteschlange_.empty()) Erledige(lock);
-      else fertig_.wait(lock);
-    }
-  }
-
+  Quelle quelle_;
   Arbeit arbeit_;
   std::vector<Block> bloecke_;
+  std::thread leser_;
   std::vector<std::thread> arbeiter_;
   std::mutex mutex_;
-  std::condition_variable arbeitDa_, fertig_;
+  std::condition_variable arbeitDa_, fertig_, platzFrei_;
   std::deque<Block*> warteschlange_;
-  bool halt_ = false;
+  std::size_t gefuellt_ = 0, abgeschlossen_ = 0;  // blocks filled, and finished
+  bool quelleLeer_ = false, ausfall_ = false, halt_ = false;
 };
 
 }  // namespace
@@ -311,7 +326,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   std::string_view erster;
   Leseergebnis ergebnis;
   Gitterwerte w;
-  if (!NimmSatz(datei, erster, ergebnis) || !LeseFesteForm(erster, w)) return false;
+  if (!NimmSatz(datei, erster, ergebnis) || !FesteForm().lies(erster, w)) return false;
   ursprung = {w.ix, w.iy};
   ydx[0] = w.ydx;
   ydy[0] = w.ydy;
@@ -321,17 +336,23 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   // reader on its own, as a file of one record, and the checks.
   const auto liesBlock = [&](Block& block) {
     Eingabedatei speicher;
+    FesteForm festeForm;
     Gitterliste liste;
     Gitterwerte& v = liste.werte;
     const Ziel ziele[] = {Ziel::ganz(v.ix), Ziel::ganz(v.iy), Ziel::real(v.ydx), Ziel::real(v.ydy),
                           Ziel::real(v.h)};
     const char* p = block.ein.data();
     const char* ende = p + block.laenge;
-    for (std::int64_t r = 0; r < block.saetze; ++r) {
+    std::int64_t i = (1 + block.k0) % breite, j = (1 + block.k0) / breite;
+    for (std::int64_t r = 0; r < block.saetze; ++r, ++i) {
+      if (i == breite) {
+        i = 0;
+        ++j;
+      }
       const std::int64_t k = 1 + block.k0 + r;
-      const std::int64_t x = ursprung.x0 + k % breite, y = ursprung.y0 + k / breite;
-      const std::string_view satz = NaechsterSatz(p, ende);
-      if (!LeseFesteForm(satz, v) || v.ix != x || v.iy != y) {
+      const std::int64_t x = ursprung.x0 + i, y = ursprung.y0 + j;
+      const std::string_view satz = NimmSatzAus(p, ende);
+      if (!festeForm.lies(satz, v) || v.ix != x || v.iy != y) {
         speicher.oeffneText(satz);
         if (LeseListe(speicher, ziele, &liste.spur).ausgang != Leseergebnis::Normal ||
             !PruefeGittersatz(liste, satz, x, y).ok) {
@@ -356,11 +377,13 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   };
 
   Blockquelle quelle(datei, anzahl - 1);
+  bool vollstaendig;
   {
-    Fliessband band(threads, lies);
-    band.laufe([&](Block& block) { return quelle.fuelle(block); }, [](Block&) {});
+    Fliessband band(threads, [&](Block& block) { return quelle.fuelle(block); }, lies);
+    vollstaendig = band.laufe([](Block&) {});
   }
-  if (aufgegeben.load() || quelle.genommen() < anzahl - 1) return false;
+  if (!vollstaendig || aufgegeben.load() || quelle.genommen() < anzahl - 1) return false;
+  datei.zaehleSaetze(quelle.genommen());
   return datei.springe(quelle.nachDemGitter(), datei.satznummer());
 }
 
@@ -377,12 +400,17 @@ void SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
     const char* p = block.ein.data();
     const char* ende = p + block.laenge;
     char* ziel = block.aus.data();
+    Zeilenanfang zeilenanfang;
+    std::int64_t i = block.k0 % breite, j = block.k0 / breite;
     for (std::int64_t r = 0; r < block.saetze; ++r) {
       const std::int64_t k = block.k0 + r;
-      const std::string_view satz = NaechsterSatz(p, ende);
-      const std::size_t laenge =
-          ErsetzeZeilenanfang(ziel, satz, static_cast<std::int32_t>(k % breite),
-                              static_cast<std::int32_t>(k / breite), ydx[k], ydy[k], h[k]);
+      const std::string_view satz = NimmSatzAus(p, ende);
+      const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
+                                                      static_cast<std::int32_t>(j), ydx[k], ydy[k], h[k]);
+      if (++i == breite) {
+        i = 0;
+        ++j;
+      }
       if (HatSterne(ziel)) {
         block.fehler = r;
         break;
@@ -399,32 +427,38 @@ void SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
     if (block.fehler < 0) return;
     // The record is rendered again for the diagnostic.
     const char* p = block.ein.data();
-    for (std::int64_t r = 0; r < block.fehler; ++r) NaechsterSatz(p, block.ein.data() + block.laenge);
-    const std::string_view satz = NaechsterSatz(p, block.ein.data() + block.laenge);
+    for (std::int64_t r = 0; r < block.fehler; ++r) NimmSatzAus(p, block.ein.data() + block.laenge);
+    const std::string_view satz = NimmSatzAus(p, block.ein.data() + block.laenge);
     const std::int64_t k = block.k0 + block.fehler;
     std::string zeile(std::max(satz.size(), nZeilenanfang), ' ');
     const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
-    zeile.resize(ErsetzeZeilenanfang(zeile.data(), satz, ix, iy, ydx[k], ydy[k], h[k]));
+    zeile.resize(Zeilenanfang().ersetze(zeile.data(), satz, ix, iy, ydx[k], ydy[k], h[k]));
     MeldeSterne(zeile, ausgabe.name(), vorher + k + 1, ix, iy);
   };
 
   Blockquelle quelle(eingabe, anzahl);
+  const auto fuelle = [&](Block& block) {
+    if (!quelle.fuelle(block)) return false;
+    // At most the prefix more than each record, and its CR LF.
+    block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
+    return true;
+  };
+  bool vollstaendig;
   {
-    Fliessband band(threads, schreibe);
-    band.laufe(
-        [&](Block& block) {
-          if (!quelle.fuelle(block)) return false;
-          // At most the prefix more than each record, and its CR LF.
-          block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
-          return true;
-        },
-        abschluss);
+    Fliessband band(threads, fuelle, schreibe);
+    vollstaendig = band.laufe(abschluss);
   }
+  if (!vollstaendig) {
+    Laufzeitfehler fehler{Fehlerart::Speicher};
+    fehler.ort = "SchreibeTopDatei, buffers for the grid records";
+    MeldeLaufzeitfehler(fehler);
+  }
+  eingabe.zaehleSaetze(quelle.genommen());
   if (quelle.genommen() < anzahl) {
     Leseergebnis ergebnis;
-    ergebnis.ausgang = eingabe.fehlerhaft() ? Leseergebnis::Fehler : Leseergebnis::Dateiende;
-    ergebnis.art = eingabe.fehlerhaft() ? Fehlerart::Dateioperation : Fehlerart::Dateiende;
-    ergebnis.fehlernummer = eingabe.fehlernummer();
+    ergebnis.ausgang = quelle.fehlernummer() ? Leseergebnis::Fehler : Leseergebnis::Dateiende;
+    ergebnis.art = quelle.fehlernummer() ? Fehlerart::Dateioperation : Fehlerart::Dateiende;
+    ergebnis.fehlernummer = quelle.fehlernummer();
     MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
   }
 }

@@ -1,6 +1,7 @@
 #include "topo/gittersatz.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "recordio/zahleingabe.h"
@@ -30,12 +31,24 @@ bool IstTrennzeichen(char c) { return c == ' ' || c == '\t' || c == ','; }
 
 }  // namespace
 
-bool LeseFesteForm(std::string_view satz, Gitterwerte& w) {
+bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   if (satz.size() < kPrefix || (satz.size() > kPrefix && satz[kPrefix] != ' ')) return false;
   if (satz[4] != ' ' || satz[8] != ' ' || satz[18] != ' ' || satz[28] != ' ') return false;
-  return Feld(satz, 0, 4, LeseSchlichteGanzzahl, w.ix) && Feld(satz, 4, 8, LeseSchlichteGanzzahl, w.iy) &&
-         Feld(satz, 9, 18, LeseSchlichteReal, w.ydx) && Feld(satz, 19, 28, LeseSchlichteReal, w.ydy) &&
-         Feld(satz, 29, 36, LeseSchlichteReal, w.h);
+  if (!Feld(satz, 0, 4, LeseSchlichteGanzzahl, w.ix) || !Feld(satz, 4, 8, LeseSchlichteGanzzahl, w.iy) ||
+      !Feld(satz, 29, 36, LeseSchlichteReal, w.h))
+    return false;
+  if (gemerkt_ && std::memcmp(satz.data() + 9, mitte_, sizeof mitte_) == 0) {
+    w.ydx = ydx_;
+    w.ydy = ydy_;
+    return true;
+  }
+  if (!Feld(satz, 9, 18, LeseSchlichteReal, w.ydx) || !Feld(satz, 19, 28, LeseSchlichteReal, w.ydy))
+    return false;
+  std::memcpy(mitte_, satz.data() + 9, sizeof mitte_);
+  ydx_ = w.ydx;
+  ydy_ = w.ydy;
+  gemerkt_ = true;
+  return true;
 }
 
 Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, std::int64_t x,

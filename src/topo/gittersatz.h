@@ -25,10 +25,20 @@ struct Gitterwerte {
 // The form the tool itself writes: integers right-aligned in columns 1-4 and
 // 5-8 (column 5 blank), plain reals right-aligned in columns 10-18, 20-28 and
 // 30-36, blanks in columns 9, 19 and 29, and a blank or the record's end
-// after column 36. True when satz has that form; w then holds exactly what
-// the free-format reader reads from it, and the record passes every check
-// but the numbering.
-bool LeseFesteForm(std::string_view satz, Gitterwerte& w);
+// after column 36. lies() is true when satz has that form; w then holds
+// exactly what the free-format reader reads from it, and the record passes
+// every check but the numbering. Records are read one after the other: YDX
+// and YDY repeat in most files, so columns 10-28 equal to the previous
+// record's give its values again.
+class FesteForm {
+ public:
+  bool lies(std::string_view satz, Gitterwerte& w);
+
+ private:
+  char mitte_[19];  // columns 10-28 of the last record read
+  float ydx_ = 0, ydy_ = 0;
+  bool gemerkt_ = false;
+};
 
 // A grid record that does not stand for its point: what was found, what was
 // expected, and the column (from 1) to mark in the record shown.

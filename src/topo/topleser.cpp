@@ -48,6 +48,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
   const Ziel ziele[] = {Ziel::ganz(w.ix), Ziel::ganz(w.iy), Ziel::real(w.ydx), Ziel::real(w.ydy),
                         Ziel::real(w.h)};
   Ursprung u;  // the indices of the first grid record
+  FesteForm festeForm;
   for (std::int64_t k = 0; k < anzahl; ++k) {
     const std::int64_t i = k % breite, j = k / breite;
     std::string_view satz;
@@ -56,7 +57,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
       MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
     // The form the tool writes is read in place; any other goes through the
     // free-format reader and the checks, which name what is wrong.
-    if (!LeseFesteForm(satz, w) || (k > 0 && (w.ix != u.x0 + i || w.iy != u.y0 + j))) {
+    if (!festeForm.lies(satz, w) || (k > 0 && (w.ix != u.x0 + i || w.iy != u.y0 + j))) {
       datei.gibSatzZurueck();
       const std::int64_t satznummer = datei.satznummer() + 1;
       ergebnis = LeseListe(datei, ziele, &liste.spur);

@@ -35,6 +35,7 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   const float* ydy = felder.YDY.data();
   // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
   const float* hoehe = felder.H.data();
+  Zeilenanfang zeilenanfang;
   std::int64_t k = 0;
   for (std::int32_t j = -1; j <= felder.Ny + 2; ++j) {
     for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
@@ -43,7 +44,7 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
       if (!NimmSatz(eingabe, satz, ergebnis))
         MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
       char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
-      const std::size_t laenge = ErsetzeZeilenanfang(zeile, satz, i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
+      const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
       if (HatSterne(zeile)) MeldeSterne({zeile, laenge}, ausgabe.name(), eingabe.satznummer(), i + 1, j + 1);
       ausgabe.schliesseSatzAb(laenge);
     }

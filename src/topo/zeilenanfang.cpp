@@ -1,26 +1,34 @@
 #include "topo/zeilenanfang.h"
 
+#include <bit>
 #include <cstring>
 
 #include "recordio/laufende.h"
-#include "recordio/spaltenausgabe.h"
 #include "recordio/textsatz.h"
+#include "recordio/zahlausgabe.h"
 
-void FormatiereZeilenanfang(char* cZeilenanfang, std::int32_t ix, std::int32_t iy, float ydx,
-                            float ydy, float hmod) {
-  using Art = Ausgabefeld::Art;
-  static constexpr Ausgabefeld kSpalten[] = {
-      {Art::Ganzzahl, 4},     {Art::Ganzzahl, 4},  {Art::Leer, 1},
-      {Art::Festkomma, 9, 0}, {Art::Leer, 1},      {Art::Festkomma, 9, 0},
-      {Art::Leer, 1},         {Art::Festkomma, 7, 2},
-  };
-  const double werte[] = {static_cast<double>(ix), static_cast<double>(iy), ydx, ydy, hmod};
-  FormatiereSpalten(kSpalten, werte, cZeilenanfang, nZeilenanfang);
+void Zeilenanfang::formatiere(char* z, std::int32_t ix, std::int32_t iy, float ydx, float ydy,
+                              float hmod) {
+  SchreibeGanzzahlfeld(z, 4, ix);
+  SchreibeGanzzahlfeld(z + 4, 4, iy);
+  z[8] = ' ';
+  const auto x = std::bit_cast<std::uint32_t>(ydx), y = std::bit_cast<std::uint32_t>(ydy);
+  if (!gemerkt_ || x != ydx_ || y != ydy_) {
+    SchreibeFestkommafeld(mitte_, 9, 0, ydx);
+    mitte_[9] = ' ';
+    SchreibeFestkommafeld(mitte_ + 10, 9, 0, ydy);
+    ydx_ = x;
+    ydy_ = y;
+    gemerkt_ = true;
+  }
+  std::memcpy(z + 9, mitte_, sizeof mitte_);
+  z[28] = ' ';
+  SchreibeFestkommafeld(z + 29, 7, 2, hmod);
 }
 
-std::size_t ErsetzeZeilenanfang(char* ziel, std::string_view satz, std::int32_t ix, std::int32_t iy,
-                                float ydx, float ydy, float hmod) {
-  FormatiereZeilenanfang(ziel, ix, iy, ydx, ydy, hmod);
+std::size_t Zeilenanfang::ersetze(char* ziel, std::string_view satz, std::int32_t ix, std::int32_t iy,
+                                  float ydx, float ydy, float hmod) {
+  formatiere(ziel, ix, iy, ydx, ydy, hmod);
   const std::string_view rest =
       satz.size() > nZeilenanfang ? OhneEndblanks(satz.substr(nZeilenanfang)) : std::string_view();
   if (rest.empty()) return OhneEndblanks({ziel, nZeilenanfang}).size();

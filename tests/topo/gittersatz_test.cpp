@@ -15,8 +15,9 @@
 
 namespace {
 
-// Records near the fixed form: written in it, then a few characters
-// changed, the record cut or extended.
+// Records near the fixed form: written in it, half of them with the YDX and
+// YDY of the record before, then a few characters changed, the record cut or
+// extended.
 std::vector<std::string> Fastfeste(std::size_t anzahl) {
   std::mt19937_64 zufall(20261213);
   const std::string zeichen = " -+.0123456789,/\t*eEdx'";
@@ -31,6 +32,8 @@ std::vector<std::string> Fastfeste(std::size_t anzahl) {
                   static_cast<int>(zufall() % 3), wert(zufall() % 9), static_cast<int>(zufall() % 4),
                   wert(zufall() % 6));
     std::string satz = text;
+    if (!saetze.empty() && saetze.back().size() >= 28 && zufall() % 2 == 0)
+      satz.replace(9, 19, saetze.back(), 9, 19);
     for (int k = static_cast<int>(zufall() % 4); k > 0; --k)
       satz[zufall() % satz.size()] = zeichen[zufall() % zeichen.size()];
     if (zufall() % 4 == 0) satz.resize(30 + zufall() % 10, ' ');
@@ -43,9 +46,13 @@ std::vector<std::string> Fastfeste(std::size_t anzahl) {
 TEST(FesteForm, LiestWieDerFreieLeserUndBestehtDiePruefung) {
   std::vector<std::string> angenommen;
   std::vector<Gitterwerte> werte;
+  FesteForm festeForm;  // one after the other, as a reader takes them
   for (const std::string& satz : Fastfeste(200000)) {
-    Gitterwerte w;
-    if (LeseFesteForm(satz, w)) {
+    Gitterwerte w, einzeln;
+    const bool genommen = festeForm.lies(satz, w);
+    ASSERT_EQ(FesteForm().lies(satz, einzeln), genommen) << satz;
+    if (genommen) {
+      ASSERT_EQ(std::memcmp(&w, &einzeln, sizeof w), 0) << satz;
       angenommen.push_back(satz);
       werte.push_back(w);
     }
@@ -73,8 +80,8 @@ TEST(FesteForm, LiestWieDerFreieLeserUndBestehtDiePruefung) {
 
 TEST(FesteForm, NimmtNurDieFesteForm) {
   Gitterwerte w;
-  EXPECT_TRUE(LeseFesteForm("   0   0      100.      100.  705.20", w));
-  EXPECT_TRUE(LeseFesteForm("  12 999 123456789 -12345678 9999.99 rest", w));
+  EXPECT_TRUE(FesteForm().lies("   0   0      100.      100.  705.20", w));
+  EXPECT_TRUE(FesteForm().lies("  12 999 123456789 -12345678 9999.99 rest", w));
   EXPECT_EQ(w.iy, 999);
   for (const char* satz : {"   01000       100       100  452.79",  // indices run together
                            "   0   0      100.      100.  705.20,x",  // no blank after column 36
@@ -82,7 +89,7 @@ TEST(FesteForm, NimmtNurDieFesteForm) {
                            "   0   0      1 0.      100.  705.20",    // a blank inside a value
                            "   0   0       1e2      100.  705.20",    // an exponent
                            "   0   0      100.      100.  705,20"})   // a decimal comma
-    EXPECT_FALSE(LeseFesteForm(satz, w)) << satz;
+    EXPECT_FALSE(FesteForm().lies(satz, w)) << satz;
 }
 
 }  // namespace
