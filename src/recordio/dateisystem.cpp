@@ -161,6 +161,8 @@ std::FILE* ZweiterZugang(std::FILE* datei) {
   return zweiter;
 }
 
+void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
+
 bool ErsetzeDatei(const std::string& von, const std::string& nach) {
   if (MoveFileExW(Breit(von).c_str(), Breit(nach).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   errno = WindowsFehler();
@@ -228,6 +230,14 @@ std::FILE* ZweiterZugang(std::FILE* datei) {
   if (!zweiter) close(fd);
   else std::setvbuf(zweiter, nullptr, _IONBF, 0);
   return zweiter;
+}
+
+void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)datei, (void)von, (void)bis;
+#endif
 }
 
 bool ErsetzeDatei(const std::string& von, const std::string& nach) {

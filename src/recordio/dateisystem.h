@@ -3,6 +3,7 @@
 // ANSI code page on Windows). Failures return false or nullptr with errno set.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -40,3 +41,7 @@ bool ErsetzeDatei(const std::string& von, const std::string& nach);
 // A second handle on an open file for reading raw, sharing its offset, that
 // stays usable when the first is closed; unbuffered.
 std::FILE* ZweiterZugang(std::FILE* datei);
+
+// Starts writing the bytes [von, bis) of the open file out to its device,
+// without waiting for it; where the system has no such call, nothing.
+void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis);

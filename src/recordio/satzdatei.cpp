@@ -16,6 +16,9 @@ namespace {
 // allocator's fast path when many small files are opened.
 constexpr std::size_t kPuffergroesse = 1 << 16;
 
+// Bytes of an output between two starts of its writeback.
+constexpr std::uint64_t kRueckschreibschritt = 8 << 20;
+
 // Open files in the order they were opened.
 // Never destroyed: a file object of static lifetime may outlive any other static.
 std::vector<OffeneDatei*>& offeneDateien() {
@@ -256,7 +259,7 @@ void Ausgabedatei::bereite(const std::string& name) {
   if (datei_) schliesse();
   // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kPuffergroesse);
-  geschrieben_ = 0;
+  geschrieben_ = rueckgeschrieben_ = 0;
   scharf_ = gStoerung.aktiv && gStoerung.name == name;
   if (scharf_) {
     grenze_ = gStoerung.bytes;
@@ -300,6 +303,12 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
   if (trifft) n = static_cast<std::size_t>(grenze_ - geschrieben_);
   const std::size_t uebergeben = std::fwrite(daten, 1, n, datei_);
   geschrieben_ += uebergeben;
+  // ext4 writes a file renamed over another out at the rename itself; starting
+  // that as the file grows spreads it over the run instead of stalling its end.
+  if (!ersetzung_.vorlaeufig.empty() && geschrieben_ - rueckgeschrieben_ >= kRueckschreibschritt) {
+    StarteRueckschreiben(datei_, rueckgeschrieben_, geschrieben_);
+    rueckgeschrieben_ = geschrieben_;
+  }
   if (uebergeben != n) return errno ? errno : EIO;
   if (trifft) {
     scharf_ = false;

@@ -192,6 +192,7 @@ class Ausgabedatei : public OffeneDatei {
   Ersetzung ersetzung_;
   // Bytes handed to the system, and how many the armed fault seam lets through.
   std::uint64_t geschrieben_ = 0;
+  std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
   std::uint64_t grenze_ = 0;
   bool scharf_ = false;
 };

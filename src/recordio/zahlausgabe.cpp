@@ -97,6 +97,24 @@ char* WriteNonFinite(char* p, float wert) {
 
 void FillStars(char* feld, int breite) { std::memset(feld, '*', static_cast<std::size_t>(breite)); }
 
+// Blanks over a field of the usual widths in a few stores of fixed size,
+// which the compiler writes inline, rather than a call to memset for a
+// handful of bytes. The digits are then written over them from the right.
+void FillBlanks(char* feld, int breite) {
+  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (breite > 16) {
+    std::memset(feld, ' ', static_cast<std::size_t>(breite));
+  } else if (breite >= 8) {
+    std::memcpy(feld, kBlanks, 8);
+    std::memcpy(feld + breite - 8, kBlanks, 8);
+  } else if (breite >= 4) {
+    std::memcpy(feld, kBlanks, 4);
+    std::memcpy(feld + breite - 4, kBlanks, 4);
+  } else {
+    feld[0] = feld[breite / 2] = feld[breite - 1] = ' ';
+  }
+}
+
 }  // namespace
 
 char* SchreibeGanzzahl(char* p, std::int32_t wert) { return std::to_chars(p, p + 11, wert).ptr; }
@@ -147,6 +165,7 @@ char* SchreibeReal(char* p, float wert) {
 void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert) {
   // Digits from the right, straight into the field.
   std::uint32_t betrag = wert < 0 ? 0u - static_cast<std::uint32_t>(wert) : static_cast<std::uint32_t>(wert);
+  FillBlanks(feld, breite);
   char* p = feld + breite;
   do {
     if (p == feld) return FillStars(feld, breite);
@@ -157,7 +176,6 @@ void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert) {
     if (p == feld) return FillStars(feld, breite);
     *--p = '-';
   }
-  while (p > feld) *--p = ' ';
 }
 
 void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
@@ -180,6 +198,7 @@ void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
   const Rounded r = RoundFixed(std::fabs(wert), dezimalen);
   int zeros = r.u + dezimalen;
   std::uint64_t q = r.q;
+  FillBlanks(feld, breite);
   const auto next_digit = [&] {
     if (zeros > 0) {
       --zeros;
@@ -201,5 +220,4 @@ void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
   if (p - feld < minus) return FillStars(feld, breite);
   if (!whole && p - feld > minus) *--p = '0';
   if (minus) *--p = '-';
-  while (p > feld) *--p = ' ';
 }
