@@ -9,10 +9,6 @@
 
 #include "recordio/laufende.h"
 
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 // Extent n + zusatz in 64 bits, so that no size overflows; never negative.
@@ -33,34 +29,9 @@ std::uint64_t KilobytesUp(std::uint64_t bytes) { return bytes / 1024 + (bytes % 
 
 }  // namespace
 
-namespace {
-
-// Large fields are aligned to the huge pages of the system, which it may then
-// use for them: a field of a million points takes a few page faults instead
-// of thousands, each of which costs far more than filling its page.
-constexpr std::size_t kGrossseite = std::size_t{1} << 21;
-
-std::unique_ptr<float[], Feldfreigabe> Reserviere(std::size_t anzahl) {
-  const std::size_t bytes = anzahl * sizeof(float);
-  if (bytes < kGrossseite) return {static_cast<float*>(::operator new(bytes)), {false}};
-  const std::size_t gerundet = (bytes + kGrossseite - 1) / kGrossseite * kGrossseite;
-  void* werte = ::operator new(gerundet, std::align_val_t{kGrossseite});
-#ifdef MADV_HUGEPAGE
-  madvise(werte, gerundet, MADV_HUGEPAGE);
-#endif
-  return {static_cast<float*>(werte), {true}};
-}
-
-}  // namespace
-
-void Feldfreigabe::operator()(float* werte) const {
-  if (grossseitig) ::operator delete(werte, std::align_val_t{kGrossseite});
-  else ::operator delete(werte);
-}
-
 Feld::Feld(std::size_t breite, std::size_t hoehe)
     // Not initialised: the pages stay untouched until the reader fills them.
-    : werte_(Reserviere(breite * hoehe)),
+    : speicher_(breite * hoehe * sizeof(float)),
       breite_(static_cast<std::ptrdiff_t>(breite)),
       anzahl_(breite * hoehe) {}
 

@@ -12,30 +12,26 @@
 #include <cstdint>
 #include <memory>
 
-// Frees a field's storage as it was reserved.
-struct Feldfreigabe {
-  bool grossseitig = false;  // aligned to huge pages
-  void operator()(float* werte) const;
-};
+#include "smoothing/grossspeicher.h"
 
 class Feld {
  public:
   Feld() = default;
   Feld(std::size_t breite, std::size_t hoehe);  // may throw std::bad_alloc
 
-  float& operator()(std::ptrdiff_t i, std::ptrdiff_t j) { return werte_[(i + 1) + (j + 1) * breite_]; }
-  float operator()(std::ptrdiff_t i, std::ptrdiff_t j) const { return werte_[(i + 1) + (j + 1) * breite_]; }
+  float& operator()(std::ptrdiff_t i, std::ptrdiff_t j) { return data()[(i + 1) + (j + 1) * breite_]; }
+  float operator()(std::ptrdiff_t i, std::ptrdiff_t j) const { return data()[(i + 1) + (j + 1) * breite_]; }
   // One-dimensional fields (yzz).
-  float& operator()(std::ptrdiff_t k) { return werte_[k + 1]; }
-  float operator()(std::ptrdiff_t k) const { return werte_[k + 1]; }
+  float& operator()(std::ptrdiff_t k) { return data()[k + 1]; }
+  float operator()(std::ptrdiff_t k) const { return data()[k + 1]; }
 
   // Storage order, for walking the field one grid record per element.
-  float* data() { return werte_.get(); }
-  const float* data() const { return werte_.get(); }
+  float* data() { return reinterpret_cast<float*>(speicher_.data()); }
+  const float* data() const { return reinterpret_cast<const float*>(speicher_.data()); }
   std::size_t size() const { return anzahl_; }
 
  private:
-  std::unique_ptr<float[], Feldfreigabe> werte_;
+  Grossspeicher speicher_;
   std::ptrdiff_t breite_ = 0;
   std::size_t anzahl_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "recordio/leseergebnis.h"
 #include "recordio/leseliste.h"
 #include "recordio/unterbrechung.h"
+#include "smoothing/grossspeicher.h"
 #include "topo/gittersatz.h"
 #include "topo/zeilenanfang.h"
 
@@ -35,21 +36,28 @@ namespace {
 // few of them in flight per thread stay well within the memory budget.
 std::size_t gBlockgroesse = std::size_t{1} << 18;
 
-// Bytes whose contents start undefined and survive growing.
+// Bytes whose contents start undefined and survive growing; they may start
+// in storage lent to them, and take their own once they outgrow it.
 class Bytes {
  public:
-  char* data() { return bytes_.get(); }
+  void leihe(char* speicher, std::size_t n) {
+    daten_ = speicher;
+    size_ = n;
+  }
+  char* data() { return daten_; }
   std::size_t size() const { return size_; }
   void reserve(std::size_t n, std::size_t behalten = 0) {
     if (n <= size_) return;
     auto neu = std::make_unique_for_overwrite<char[]>(n);
-    if (behalten) std::memcpy(neu.get(), bytes_.get(), behalten);
-    bytes_ = std::move(neu);
+    if (behalten) std::memcpy(neu.get(), daten_, behalten);
+    eigen_ = std::move(neu);
+    daten_ = eigen_.get();
     size_ = n;
   }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<char[]> eigen_;
+  char* daten_ = nullptr;
   std::size_t size_ = 0;
 };
 
@@ -186,7 +194,15 @@ class Fliessband {
   using Arbeit = std::function<void(Block&)>;
 
   Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
-      : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)), bloecke_(4 * threads + 4) {
+      : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)), bloecke_(4 * threads + 4),
+        speicher_(bloecke_.size() * 3 * gBlockgroesse) {
+    // The blocks' buffers in one piece, room for the records read and twice
+    // that for the records written.
+    for (std::size_t b = 0; b < bloecke_.size(); ++b) {
+      char* anfang = speicher_.data() + b * 3 * gBlockgroesse;
+      bloecke_[b].ein.leihe(anfang, gBlockgroesse);
+      bloecke_[b].aus.leihe(anfang + gBlockgroesse, 2 * gBlockgroesse);
+    }
     // No thread but the calling one takes the signals of an interruption:
     // its handler must not run while that thread registers a temporary file.
     Unterbrechungssperre sperre;
@@ -284,6 +300,7 @@ class Fliessband {
   Quelle quelle_;
   Arbeit arbeit_;
   std::vector<Block> bloecke_;
+  Grossspeicher speicher_;
   std::thread leser_;
   std::vector<std::thread> arbeiter_;
   std::mutex mutex_;
