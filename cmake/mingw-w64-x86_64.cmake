@@ -6,8 +6,9 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-# The tool has one thread: the win32 thread model does, without winpthread.
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
+# The posix thread model: the grid records are read and written on several
+# std::threads (winpthread is linked in statically).
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         Schalterfall{"--help --bogus", false, 2, false, true, Folge::Nichts},
         Schalterfall{"--strict --strict", true, 2, false, true, Folge::Nichts},
         Schalterfall{"-h --help", false, 2, false, true, Folge::Nichts},
-        Schalterfall{"-V -V", false, 2, false, true, Folge::Nichts}));
+        Schalterfall{"-V -V", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--threads 2", false, 0, false, false, Folge::ProtokollUndAusgabe},
+        Schalterfall{"--threads=3 --strict", true, 1, false, true, Folge::Protokoll},
+        Schalterfall{"--threads", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--threads 0", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--threads 1025", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--threads zwei", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--threads 2 --threads=2", false, 2, false, true, Folge::Nichts}));
 
 TEST(Befehlszeile, StrengZeigtDieFehlerzeileLesbarUndDasProtokollBleibtGleich) {
   Arbeitsverzeichnis ohne, mit;

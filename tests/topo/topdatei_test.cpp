@@ -283,6 +283,26 @@ TEST_F(Topdatei, KopfMitLabelAufEigenemSatz) {
   EXPECT_NE(aus.find("\r\n  23  23     1000.     2500.   50.00 3  0.06\r\n"), std::string::npos);
 }
 
+// However many threads read and write the grid records, the log and the
+// output are the same bytes.
+TEST(TopdateiBeispiel, JedeThreadzahlGibtDieselbenBytes) {
+  const auto beispiel = std::filesystem::path(KRAGEN_SOURCE_DIR) / "examples" / "gelaende";
+  std::string protokoll, ausgabe;
+  for (const char* threads : {"--threads 1", "--threads 2", "--threads 5", ""}) {
+    Arbeitsverzeichnis wd;
+    for (const char* name : {"Kragenglaetter.inp", "gelaende.top"})
+      std::filesystem::copy_file(beispiel / name, wd.pfad() / name);
+    ASSERT_EQ(wd.starte("", true, Pruefling(), threads).status, 0) << threads;
+    if (protokoll.empty()) {
+      protokoll = wd.lies("Kragenglaetter.log");
+      ausgabe = wd.lies("gelaende_glatt.top");
+      ASSERT_NE(protokoll.find(kErfolg), std::string::npos);
+    }
+    EXPECT_EQ(wd.lies("Kragenglaetter.log"), protokoll) << threads;
+    EXPECT_EQ(wd.lies("gelaende_glatt.top"), ausgabe) << threads;
+  }
+}
+
 // The binary under test (the Windows build, say) writes the same log and
 // output bytes for the example as the binary built here.
 TEST(TopdateiBeispiel, GleicheBytesWieDasHiesigeProgramm) {
