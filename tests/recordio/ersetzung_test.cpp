@@ -19,11 +19,7 @@ namespace {
 class Ersetzung : public testing::Test {
  protected:
   std::string pfad(const std::string& name) const { return (wd.pfad() / name).string(); }
-  std::set<std::string> Auflistung() const {
-    std::set<std::string> namen;
-    for (const auto& eintrag : fs::directory_iterator(wd.pfad())) namen.insert(eintrag.path().filename().string());
-    return namen;
-  }
+  std::set<std::string> Auflistung() const { return ::Auflistung(wd.pfad()); }
   Arbeitsverzeichnis wd;
 };
 

@@ -13,25 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Gitter(int nx, int ny) {
-  std::string top = "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
-                    "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < ny + 2; ++iy)
-    for (int ix = 0; ix < nx + 2; ++ix)
-      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
-  return top;
-}
-
-std::set<std::string> Auflistung(const fs::path& ordner) {
-  std::set<std::string> namen;
-  for (const auto& eintrag : fs::directory_iterator(ordner)) namen.insert(eintrag.path().filename().string());
-  return namen;
-}
-
 TEST(Fremdeinwirkung, ZweiterLaufImSelbenOrdnerAendertNichts) {
   Arbeitsverzeichnis wd;
-  const std::string top = Gitter(22, 22);
+  const std::string top = EinfachesGitter(22, 22);
   wd.schreibe("gelaende.top", top);
   wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
 
@@ -62,7 +46,7 @@ TEST(Fremdeinwirkung, ZweiterLaufImSelbenOrdnerAendertNichts) {
 
 TEST(Fremdeinwirkung, EinGetoeteterLaufSperrtDenOrdnerNicht) {
   Arbeitsverzeichnis wd;
-  wd.schreibe("gelaende.top", Gitter(22, 22));
+  wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
   wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
   {
     Hintergrundlauf erster(wd);
@@ -76,7 +60,7 @@ TEST(Fremdeinwirkung, EinGetoeteterLaufSperrtDenOrdnerNicht) {
 TEST(Fremdeinwirkung, SigtermBeimSchreibenLaesstDieAlteAusgabe) {
   if (UnterWine()) GTEST_SKIP() << "POSIX signals";
   Arbeitsverzeichnis wd;
-  wd.schreibe("gelaende.top", Gitter(1000, 500));
+  wd.schreibe("gelaende.top", EinfachesGitter(1000, 500));
   wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
   wd.schreibe("glatt.top", "alte Ausgabe\r\n");
   const std::set<std::string> liste = {"Kragenglaetter.inp", "gelaende.top", "glatt.top",

@@ -12,14 +12,8 @@
 namespace {
 
 // A job that succeeds, and one that ends with a FEHLER line (9 passes).
-const std::string kTop = [] {
-  std::string top = "Nz 2 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < 24; ++iy)
-    for (int ix = 0; ix < 24; ++ix)
-      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
-  return top;
-}();
+const std::string kTop = EinfachesGitter(22, 22);
+
 const std::string kGuterAuftrag = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
 const std::string kFehlerAuftrag = "gelaende.top\r\nglatt.top\r\n10\r\n9\r\n";
 const std::string kPassFehler =
@@ -38,13 +32,6 @@ struct Schalterfall {
 
 void PrintTo(const Schalterfall& fall, std::ostream* os) {
   *os << '"' << fall.argumente << '"' << (fall.fehlerauftrag ? " with a failing job" : "");
-}
-
-std::set<std::string> Auflistung(const std::filesystem::path& ordner) {
-  std::set<std::string> namen;
-  for (const auto& eintrag : std::filesystem::directory_iterator(ordner))
-    namen.insert(eintrag.path().filename().string());
-  return namen;
 }
 
 class Befehlszeile : public testing::TestWithParam<Schalterfall> {};

@@ -49,12 +49,6 @@ int LaufHier(const Arbeitsverzeichnis& wd) {
   return status;
 }
 
-std::set<std::string> Auflistung(const fs::path& ordner) {
-  std::set<std::string> namen;
-  for (const auto& eintrag : fs::directory_iterator(ordner)) namen.insert(eintrag.path().filename().string());
-  return namen;
-}
-
 TEST(Schreibfehler, JedeStelleLaesstDieAlteAusgabeStehen) {
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", kTop);

@@ -13,16 +13,6 @@ namespace {
 
 const std::string kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n";
 
-std::string Gitter(int nx, int ny) {
-  std::string top = "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
-                    "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < ny + 2; ++iy)
-    for (int ix = 0; ix < nx + 2; ++ix)
-      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
-  return top;
-}
-
 std::string Steuer(const std::string& aus = "glatt.top") {
   return "gelaende.top\r\n" + aus + "\r\n10\r\n10\r\n";
 }
@@ -43,7 +33,7 @@ class Stoerfall : public testing::Test {
 };
 
 TEST_F(Stoerfall, AusgabeAufVollemGeraet) {
-  const Laufergebnis lauf = Starte(Gitter(22, 22), Steuer("/dev/full"));
+  const Laufergebnis lauf = Starte(EinfachesGitter(22, 22), Steuer("/dev/full"));
   EXPECT_EQ(lauf.status, 12);
   EXPECT_NE(lauf.fehler.find("/dev/full"), std::string::npos) << lauf.fehler;
   EXPECT_NE(lauf.fehler.find("No space left on device"), std::string::npos) << lauf.fehler;
@@ -85,7 +75,7 @@ TEST_F(Stoerfall, ExtremeUndNegativeGroessen) {
 
 TEST_F(Stoerfall, UnfoermigeSaetze) {
   struct Fall { const char* name; std::string top; };
-  const std::string gut = Gitter(22, 22);
+  const std::string gut = EinfachesGitter(22, 22);
   std::string nul = gut;
   nul[nul.find("\r\n3 3 1 1 3")] = '\0';
   std::string ohneZeilenende = gut;
