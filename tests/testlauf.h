@@ -3,7 +3,7 @@
 //
 // KRAGEN_TEST_BINARY, when set, is the shell command that runs the tool in
 // place of the binary built here, for instance tools/wine-kragenglaetter for
-// the Windows build.
+// the Windows build; KRAGEN_TEST_THREADS, when set, the threads it runs on.
 #pragma once
 
 #include <cstdlib>
@@ -28,6 +28,14 @@ inline constexpr const char* kHiesigesProgramm = "'" KRAGEN_BINARY "'";
 inline std::string Pruefling() {
   const char* befehl = std::getenv("KRAGEN_TEST_BINARY");
   return befehl && *befehl ? befehl : kHiesigesProgramm;
+}
+
+// KRAGEN_TEST_THREADS, when set, runs every job that gets no arguments of its
+// own with --threads of that value: the end-to-end cases then check the
+// block-wise reader and writer against the same expected bytes.
+inline std::string ThreadArgument() {
+  const char* threads = std::getenv("KRAGEN_TEST_THREADS");
+  return threads && *threads ? std::string("--threads ") + threads : std::string();
 }
 
 // The command runs a Windows build through Wine: its file names ignore case,
@@ -78,7 +86,8 @@ class Arbeitsverzeichnis {
     const std::string aus = ein + ".stdout", err = ein + ".stderr";
     std::ofstream(ein, std::ios::binary) << eingabe;
     const std::string umleitung = geschlossen && eingabe.empty() ? " <&-" : " <'" + ein + "'";
-    const std::string befehl = "cd '" + pfad_.string() + "' && " + programm + " " + argumente + umleitung +
+    const std::string befehl = "cd '" + pfad_.string() + "' && " + programm + " " +
+                               (argumente.empty() ? ThreadArgument() : argumente) + umleitung +
                                " >'" + aus + "' 2>'" + err + "'";
     const int roh = std::system(befehl.c_str());
     Laufergebnis ergebnis;

@@ -310,6 +310,34 @@ class Fliessband {
   bool quelleLeer_ = false, ausfall_ = false, halt_ = false;
 };
 
+// Reads grid records each on its own, as the sequential reader would: those in
+// the fixed form in place, any other through the free-format reader, as a
+// file of one record, and the checks.
+class Einzelleser {
+ public:
+  // True when satz stands alone for the point with the indices (x, y); as
+  // the origin, for the point its own indices name.
+  bool lies(std::string_view satz, std::int64_t x, std::int64_t y, bool ursprung = false) {
+    Gitterwerte& v = liste_.werte;
+    if (festeForm_.lies(satz, v) && (ursprung || (v.ix == x && v.iy == y))) return true;
+    const Ziel ziele[] = {Ziel::ganz(v.ix), Ziel::ganz(v.iy), Ziel::real(v.ydx), Ziel::real(v.ydy),
+                          Ziel::real(v.h)};
+    speicher_.oeffneText(satz);
+    if (LeseListe(speicher_, ziele, &liste_.spur).ausgang != Leseergebnis::Normal) return false;
+    if (ursprung) {
+      x = v.ix;
+      y = v.iy;
+    }
+    return PruefeGittersatz(liste_, satz, x, y).ok;
+  }
+  const Gitterwerte& werte() const { return liste_.werte; }
+
+ private:
+  Eingabedatei speicher_;
+  FesteForm festeForm_;
+  Gitterliste liste_;
+};
+
 }  // namespace
 
 unsigned VerfuegbareKerne() {
@@ -339,25 +367,18 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   float* ydy = felder.YDY.data();
   float* h = felder.H.data();
 
-  // The origin comes from the first record, which must be in the fixed form.
+  // The first record sets the origin.
   std::string_view erster;
   Leseergebnis ergebnis;
-  Gitterwerte w;
-  if (!NimmSatz(datei, erster, ergebnis) || !FesteForm().lies(erster, w)) return false;
-  ursprung = {w.ix, w.iy};
-  ydx[0] = w.ydx;
-  ydy[0] = w.ydy;
-  h[0] = w.h;
+  Einzelleser leser;
+  if (!NimmSatz(datei, erster, ergebnis) || !leser.lies(erster, 0, 0, true)) return false;
+  ursprung = {leser.werte().ix, leser.werte().iy};
+  ydx[0] = leser.werte().ydx;
+  ydy[0] = leser.werte().ydy;
+  h[0] = leser.werte().h;
 
-  // Every record in the fixed form; any other through the free-format
-  // reader on its own, as a file of one record, and the checks.
   const auto liesBlock = [&](Block& block) {
-    Eingabedatei speicher;
-    FesteForm festeForm;
-    Gitterliste liste;
-    Gitterwerte& v = liste.werte;
-    const Ziel ziele[] = {Ziel::ganz(v.ix), Ziel::ganz(v.iy), Ziel::real(v.ydx), Ziel::real(v.ydy),
-                          Ziel::real(v.h)};
+    Einzelleser leser;
     const char* p = block.ein.data();
     const char* ende = p + block.laenge;
     std::int64_t i = (1 + block.k0) % breite, j = (1 + block.k0) / breite;
@@ -366,20 +387,14 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
         i = 0;
         ++j;
       }
-      const std::int64_t k = 1 + block.k0 + r;
-      const std::int64_t x = ursprung.x0 + i, y = ursprung.y0 + j;
-      const std::string_view satz = NimmSatzAus(p, ende);
-      if (!festeForm.lies(satz, v) || v.ix != x || v.iy != y) {
-        speicher.oeffneText(satz);
-        if (LeseListe(speicher, ziele, &liste.spur).ausgang != Leseergebnis::Normal ||
-            !PruefeGittersatz(liste, satz, x, y).ok) {
-          block.fehler = r;
-          return;
-        }
+      if (!leser.lies(NimmSatzAus(p, ende), ursprung.x0 + i, ursprung.y0 + j)) {
+        block.fehler = r;
+        return;
       }
-      ydx[k] = v.ydx;
-      ydy[k] = v.ydy;
-      h[k] = v.h;
+      const std::int64_t k = 1 + block.k0 + r;
+      ydx[k] = leser.werte().ydx;
+      ydy[k] = leser.werte().ydy;
+      h[k] = leser.werte().h;
     }
   };
   std::atomic<bool> aufgegeben{false};

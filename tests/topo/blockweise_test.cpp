@@ -87,7 +87,7 @@ std::string Gitter(int nx, int ny, std::uint32_t saat) {
   std::string top = Kopf(nx, ny);
   for (int iy = 0; iy < ny + 2; ++iy)
     for (int ix = 0; ix < nx + 2; ++ix)
-      top += Satz(ix, iy, ix + iy > 0 && zufall() % 3 == 0 ? 1 + zufall() % 4 : 0);
+      top += Satz(ix, iy, zufall() % 3 == 0 ? 1 + zufall() % 4 : 0);
   return top;
 }
 

@@ -143,6 +143,36 @@ TEST(Gitterpruefung, EinsBasierteDateiWirdAngenommenUndAbNullGeschrieben) {
   EXPECT_EQ(wd.lies("glatt.top"), Datei(24, 26, Unveraendert));
 }
 
+// What the prefix cannot hold is refused before the output is touched: a y
+// index of four digits (here read from a file that keeps its indices apart)
+// and a smoothed height too wide for its seven columns.
+TEST(Gitterpruefung, WasDasLayoutNichtFasstWirdAbgelehnt) {
+  struct Fall {
+    const char* name;
+    std::string top;
+    const char* befund;
+    const char* datei;
+  };
+  const Fall faelle[] = {
+      {"999 Zeilen", EinfachesGitter(22, 999), "at most 9998 stored columns and 998 stored rows",
+       "gelaende.top, record 1\n"},
+      {"Hoehe 12345", Datei(24, 26, Ersetze(12, 13, Satz(12, 13, "12345.6"))),
+       "the smoothed height does not fit its columns", "glatt.top, record "},
+  };
+  for (const Fall& fall : faelle) {
+    Arbeitsverzeichnis wd;
+    wd.schreibe("gelaende.top", fall.top);
+    wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
+    wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+    const Laufergebnis lauf = wd.starte();
+    EXPECT_EQ(lauf.status, 8) << fall.name << "\n" << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find(fall.befund), std::string::npos) << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find(fall.datei), std::string::npos) << lauf.fehler;
+    EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n") << fall.name;
+    EXPECT_EQ(Auflistung(wd.pfad()).size(), 4u) << fall.name;
+  }
+}
+
 TEST(Gitterpruefung, LangeSaetzeUndNamenBleibenGanz) {
   Arbeitsverzeichnis wd;
   const std::string kopfsatz(400, 'k');
