@@ -1,5 +1,6 @@
-// Reading grid records: LeseListe against the yardstick of parsing the same
-// five numbers with std::from_chars, both through the same record framing.
+// Reading grid records: LeseListe and the fixed-form reader the grid reader
+// takes first, against the yardstick of parsing the same five numbers with
+// std::from_chars, all through the same record framing.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "recordio/leseliste.h"
+#include "topo/gittersatz.h"
 
 namespace {
 
@@ -42,6 +44,22 @@ void LeseListeGitterpunkte(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSaetze);
 }
 BENCHMARK(LeseListeGitterpunkte)->Unit(benchmark::kMillisecond);
+
+void FesteFormGitterpunkte(benchmark::State& state) {
+  Gitterwerte w;
+  for (auto _ : state) {
+    Eingabedatei datei;
+    datei.oeffne(Datei());
+    FesteForm festeForm;
+    std::string_view satz;
+    while (datei.naechsterSatz(satz) == Satzstatus::Da) {
+      benchmark::DoNotOptimize(festeForm.lies(satz, w));
+      benchmark::DoNotOptimize(w);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSaetze);
+}
+BENCHMARK(FesteFormGitterpunkte)->Unit(benchmark::kMillisecond);
 
 template <typename T>
 const char* Zahl(const char* p, const char* ende, T& wert) {
