@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "x index 5 and y index 3, where x index 6 and y index 3 are expected"},
         Schadensfall{"LeererGittersatz", Datei(24, 26, Ersetze(4, 2, "   \r\n" + Satz(4, 2))),
                      Satznummer(24, 4, 2), "a blank record"},
+        Schadensfall{"LeerVorDemErstenGittersatz", Datei(24, 26, Ersetze(0, 0, "\r\n" + Satz(0, 0))),
+                     Satznummer(24, 0, 0), "a blank record"},
         Schadensfall{"ListeLaeuftWeiter", Datei(24, 26, Ersetze(4, 2, "   4   2     1000.     2500.\r\n")),
                      Satznummer(24, 4, 2), "a record that ends after 4 of its values"},
         Schadensfall{"LeereHoehe", Datei(24, 26, Ersetze(4, 2, Satz(4, 2, "1*"))), Satznummer(24, 4, 2),
