@@ -255,7 +255,7 @@ void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes) {
   gStoerung = {name, bytes, true};
 }
 
-void Ausgabedatei::bereite(const std::string& name) {
+bool Ausgabedatei::bereite(const std::string& name) {
   if (datei_) schliesse();
   // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kPuffergroesse);
@@ -265,30 +265,23 @@ void Ausgabedatei::bereite(const std::string& name) {
     grenze_ = gStoerung.bytes;
     gStoerung.aktiv = false;
   }
+  // A NUL would silently cut the name short and open some other file.
+  if (name.find('\0') == std::string::npos) return true;
+  errno = EINVAL;
+  return false;
 }
 
 bool Ausgabedatei::oeffne(const std::string& name) {
-  bereite(name);
-  return OffeneDatei::oeffne(name, "wb");
+  return bereite(name) && OffeneDatei::oeffne(name, "wb");
 }
 
 bool Ausgabedatei::oeffneZumErsetzen(const std::string& name) {
-  bereite(name);
-  if (name.find('\0') != std::string::npos) {
-    errno = EINVAL;
-    return false;
-  }
-  return nimm(OeffneZumErsetzen(name, ersetzung_), name);
+  return bereite(name) && nimm(OeffneZumErsetzen(name, ersetzung_), name);
 }
 
 bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
-  bereite(name);
   belegt = false;
-  if (name.find('\0') != std::string::npos) {
-    errno = EINVAL;
-    return false;
-  }
-  return nimm(OeffneGesperrt(name, belegt), name);
+  return bereite(name) && nimm(OeffneGesperrt(name, belegt), name);
 }
 
 int Ausgabedatei::leere() {

@@ -185,7 +185,7 @@ class Ausgabedatei : public OffeneDatei {
   int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
   int schliesseDatei();  // writes out and closes; errno of the first failure
   void verwirf();  // removes a temporary file that did not take its place
-  void bereite(const std::string& name);  // before every open
+  bool bereite(const std::string& name);  // before every open; false for a name with a NUL
 
   RawBuffer puffer_;
   std::size_t belegt_ = 0;
