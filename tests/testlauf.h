@@ -23,6 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "rueckweg.h"
+
 // The command of the binary built here, and of the one under test.
 inline constexpr const char* kHiesigesProgramm = "'" KRAGEN_BINARY "'";
 inline std::string Pruefling() {
@@ -95,7 +99,41 @@ class Arbeitsverzeichnis {
     ergebnis.ausgabe = Konsole(liesPfad(aus), programm);
     ergebnis.fehler = Konsole(liesPfad(err), programm);
     for (const auto& p : {ein, aus, err}) std::filesystem::remove(p);
+    pruefeRueckweg(eingabe);
     return ergebnis;
+  }
+
+  // After every run that logged its success: the output reads back as
+  // written (see rueckweg.h). The names come from the control file, a blank
+  // output name from the first line given at the prompt.
+  void pruefeRueckweg(const std::string& eingabe) const {
+    static const std::string kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n";
+    std::error_code fehler;
+    if (!std::filesystem::is_regular_file(pfad_ / "Kragenglaetter.log", fehler) ||
+        !lies("Kragenglaetter.log").ends_with(kErfolg))
+      return;
+    std::istringstream steuer(lies("Kragenglaetter.inp"));
+    std::string namen[2];
+    for (std::string& name : namen) {
+      std::getline(steuer, name);
+      if (name.starts_with("\xEF\xBB\xBF")) name.erase(0, 3);
+      while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    }
+    // The prompt asks until it gets a name it takes: the last one given.
+    if (namen[1].empty()) {
+      std::istringstream antwort(eingabe);
+      for (std::string zeile; std::getline(antwort, zeile);) {
+        while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == ' ')) zeile.pop_back();
+        if (!zeile.empty()) namen[1] = zeile;
+      }
+    }
+    const auto ort = [&](const std::string& name) {
+      return std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : pfad_ / name;
+    };
+    if (!std::filesystem::is_regular_file(ort(namen[1]), fehler)) return;
+    const std::string protokoll = pfad_.string() + ".rueckweg.log";
+    const std::string befund = PruefeRueckweg(ort(namen[0]).string(), ort(namen[1]).string(), protokoll);
+    EXPECT_EQ(befund, "") << "in " << pfad_;
   }
 
  private:

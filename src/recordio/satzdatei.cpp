@@ -102,7 +102,8 @@ bool Eingabedatei::oeffne(const std::string& name) {
 void Eingabedatei::oeffneText(std::string_view text) {
   if (datei_) schliesse();
   if (puffer_.size() < text.size()) puffer_.resize(text.size());
-  std::memcpy(puffer_.data(), text.data(), text.size());
+  // An empty text leaves an empty buffer without storage at all.
+  if (!text.empty()) std::memcpy(puffer_.data(), text.data(), text.size());
   anfang_ = 0;
   ende_ = text.size();
   eof_ = true;

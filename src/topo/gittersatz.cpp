@@ -106,6 +106,12 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
                             ", where columns 1 to 36 must hold the five leading values alone");
   }
 
+  // The fresh prefix ends in a digit in column 36: a rest that starts in
+  // column 37 with anything but a separator would run into the height.
+  if (satz.size() > kPrefix && !IstTrennzeichen(satz[kPrefix]) && satz[kPrefix] != '/')
+    return melde(kPrefix + 1, "the rest of the record starting in column 37 without a blank, where "
+                              "the height written into column 36 would run into it");
+
   // Numbering from the origin.
   const Gitterwerte& w = liste.werte;
   if (w.ix != x || w.iy != y)

@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                      Satznummer(24, 17, 6), "a further value in column 21"},
         Schadensfall{"HoeheUeberSpalte36", Datei(24, 26, Ersetze(4, 2, Satz(4, 2, " 705.209"))),
                      Satznummer(24, 4, 2), "the height running on past column 36"},
+        Schadensfall{"RestAbSpalte37OhneTrenner",
+                     Datei(24, 26, Ersetze(4, 2, "4 2 1000. 2500. 699.71" + std::string(14, ' ') + "3  0.06\r\n")),
+                     Satznummer(24, 4, 2), "the rest of the record starting in column 37"},
         Schadensfall{"Dezimalkomma", Datei(24, 26, Ersetze(4, 2, Satz(4, 2, "699,71"))),
                      Satznummer(24, 4, 2), "a further value in column 35 (a decimal comma in the height?)"}),
     [](const testing::TestParamInfo<Schadensfall>& info) { return info.param.name; });
