@@ -1,5 +1,6 @@
 // The whole run in-process on an arbitrary control file and topography file,
-// once on one thread and once on two: both must give the same bytes.
+// once on one thread and once on two: both must give the same bytes, and a
+// successful run's output must read back as written.
 // The first two bytes give the length of the control file; the rest after it
 // is the topography file. The files live in a private temporary directory;
 // whatever names the control file holds, only gelaende.top is read and
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "fuzz_datei.h"
+#include "rueckweg.h"
 #include "recordio/laufende.h"
 #include "recordio/satzdatei.h"
 #include "run/lauf.h"
@@ -70,7 +72,7 @@ Ausgang Laufe(unsigned threads) {
                                       lauf.felder, lauf.speicherKB, threads);
     GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen,
                   std::min(lauf.iAnzahlGlaettungsdurchlaeufe, 12));
-    SchreibeTopDatei({"gelaende.top", "glatt.top", {"gelaende.top"}, kopf.nKopfzeilen, threads},
+    SchreibeTopDatei({"gelaende.top", "glatt.top", {"gelaende.top"}, kopf.nKopfzeilen, threads, kopf.kennung},
                      lauf.felder, lauf.protokoll);
   } catch (const LaufEnde& ende) {
     ausgang.status = ende.status;
@@ -95,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
   Schreibe(kSteuerdatei, daten + 2, steuer);
   Schreibe("gelaende.top", daten + 2 + steuer, groesse - 2 - steuer);
   const Ausgang nacheinander = Laufe(1);
+  // A run that logged its success wrote an output that reads back as written.
+  if (nacheinander.protokoll.ends_with(" erfolgreich geschrieben!\r\n") &&
+      !PruefeRueckweg("gelaende.top", "glatt.top", "rueckweg.log").empty())
+    std::abort();
   SetzeBlockgroesse(1 + daten[0] % 200);
   const Ausgang blockweise = Laufe(2);
   if (!(blockweise == nacheinander)) std::abort();

@@ -1,7 +1,9 @@
 #include "recordio/dateisystem.h"
+#include "recordio/dateisystem_test_helper.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #ifdef _WIN32
@@ -19,6 +21,16 @@
 #endif
 
 namespace {
+
+// Short, so that it fits wherever the target's name fits; hidden; random,
+// so that two runs never meet.
+std::string KurzerName() {
+  static std::mt19937_64 zufall{std::random_device{}()};
+  constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".kragen-";
+  for (int n = 0; n < 8; ++n) name += kZeichen[zufall() % (sizeof kZeichen - 1)];
+  return name;
+}
 
 #ifdef _WIN32
 
@@ -100,16 +112,71 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
   return AlsDatei(griff);
 }
 
-std::FILE* ErzeugeExklusiv(const std::string& pfad, void*& griff) {
-  HANDLE h = CreateFileW(Breit(pfad).c_str(), GENERIC_WRITE | DELETE,
-                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+namespace {
+
+// A path the wide calls take whatever its length: beyond MAX_PATH only in
+// the form that lifts the limit.
+std::wstring LangerPfad(const std::string& name) {
+  const std::wstring breit = Breit(name);
+  if (breit.rfind(L"\\\\?\\", 0) == 0) return breit;
+  DWORD n = GetFullPathNameW(breit.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return breit;
+  std::wstring voll(n, L'\0');
+  n = GetFullPathNameW(breit.c_str(), n, voll.data(), nullptr);
+  voll.resize(n);
+  if (voll.size() < MAX_PATH - 1) return breit;
+  if (voll.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + voll.substr(2);
+  return L"\\\\?\\" + voll;
+}
+
+std::string PfadImOrdner(const std::string& ziel, const std::string& name) {
+  return (std::filesystem::path(ziel).parent_path() / name).string();
+}
+
+}  // namespace
+
+// Windows has no files without a name.
+void ErlaubeUnbenannteDateien(bool) {}
+
+std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  vorlaeufig.ziel = ziel;
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    const std::string name = KurzerName();
+    HANDLE h = CreateFileW(LangerPfad(PfadImOrdner(ziel, name)).c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      vorlaeufig.name = name;
+      vorlaeufig.griff = reinterpret_cast<std::intptr_t>(h);
+      std::FILE* datei = AlsDatei(h);
+      if (!datei) {
+        const int fehler = errno;
+        Verwirf(vorlaeufig);
+        errno = fehler;
+      }
+      return datei;
+    }
     errno = WindowsFehler();
-    return nullptr;
+    if (errno != EEXIST) break;
   }
-  griff = h;
-  return AlsDatei(h);
+  return nullptr;
+}
+
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
+  if (!MoveFileExW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.name)).c_str(),
+                   LangerPfad(vorlaeufig.ziel).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    errno = WindowsFehler();
+    return false;
+  }
+  vorlaeufig.name.clear();
+  return true;
+}
+
+void Verwirf(Vorlaeufig& vorlaeufig) {
+  if (!vorlaeufig.name.empty())
+    DeleteFileW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.name)).c_str());
+  vorlaeufig = {};
 }
 
 std::string Linkziel(const std::string& name) {
@@ -163,10 +230,42 @@ std::FILE* ZweiterZugang(std::FILE* datei) {
 
 void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
 
-bool ErsetzeDatei(const std::string& von, const std::string& nach) {
-  if (MoveFileExW(Breit(von).c_str(), Breit(nach).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = WindowsFehler();
-  return false;
+namespace {
+
+bool Kennung(HANDLE griff, Dateikennung& kennung) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(griff, &info)) {
+    errno = WindowsFehler();
+    return false;
+  }
+  const auto zusammen = [](DWORD hoch, DWORD tief) { return std::uint64_t{hoch} << 32 | tief; };
+  kennung = {};
+  kennung.geraet = info.dwVolumeSerialNumber;
+  kennung.knoten = zusammen(info.nFileIndexHigh, info.nFileIndexLow);
+  kennung.groesse = zusammen(info.nFileSizeHigh, info.nFileSizeLow);
+  // 100-nanosecond steps; only equality counts.
+  kennung.geaendert = static_cast<std::int64_t>(
+      zusammen(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return true;
+}
+
+}  // namespace
+
+bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
+  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  return griff != INVALID_HANDLE_VALUE && Kennung(griff, kennung);
+}
+
+bool KennungDesNamens(const std::string& name, Dateikennung& kennung) {
+  HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) {
+    errno = WindowsFehler();
+    return false;
+  }
+  const bool da = Kennung(griff, kennung);
+  CloseHandle(griff);
+  return da;
 }
 
 #else
@@ -186,10 +285,86 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
   return AlsDatei(fd);
 }
 
-std::FILE* ErzeugeExklusiv(const std::string& pfad, void*& griff) {
-  griff = nullptr;
-  const int fd = open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  return fd < 0 ? nullptr : AlsDatei(fd);
+namespace {
+
+// The folder a file of this path lies in, open for the calls that take
+// names relative to it: the temporary file's name then never makes a path
+// too long.
+int OeffneOrdner(const std::string& pfad) {
+  const std::filesystem::path ordner = std::filesystem::path(pfad).parent_path();
+#ifdef O_PATH
+  constexpr int kArt = O_PATH;
+#else
+  constexpr int kArt = O_RDONLY;
+#endif
+  return open(ordner.empty() ? "." : ordner.c_str(), kArt | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::string ProcPfad(std::intptr_t fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool gUnbenannt = true;
+
+}  // namespace
+
+void ErlaubeUnbenannteDateien(bool ja) { gUnbenannt = ja; }
+
+std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  vorlaeufig.ziel = ziel;
+  const int ordner = OeffneOrdner(ziel);
+  if (ordner < 0) return nullptr;
+  vorlaeufig.ordner = ordner;
+  int fd = -1;
+#ifdef O_TMPFILE
+  // Named only at the end through /proc, so that it needs no privilege.
+  if (gUnbenannt) {
+    fd = openat(ordner, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      vorlaeufig.griff = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (vorlaeufig.griff < 0 || access(ProcPfad(vorlaeufig.griff).c_str(), F_OK) != 0) {
+        if (vorlaeufig.griff >= 0) close(static_cast<int>(vorlaeufig.griff));
+        vorlaeufig.griff = -1;
+        close(fd);
+        fd = -1;
+      }
+    }
+  }
+#endif
+  for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
+    std::string name = KurzerName();
+    fd = openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) vorlaeufig.name = std::move(name);
+    else if (errno != EEXIST) break;
+  }
+  std::FILE* datei = fd >= 0 ? AlsDatei(fd) : nullptr;
+  if (!datei) {
+    const int fehler = errno;
+    Verwirf(vorlaeufig);
+    errno = fehler;
+  }
+  return datei;
+}
+
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
+  const int ordner = static_cast<int>(vorlaeufig.ordner);
+  for (int versuch = 0; vorlaeufig.name.empty() && versuch < 100; ++versuch) {
+    std::string name = KurzerName();
+    if (linkat(AT_FDCWD, ProcPfad(vorlaeufig.griff).c_str(), ordner, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      vorlaeufig.name = std::move(name);
+    else if (errno != EEXIST) return false;
+  }
+  const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
+  if (renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return false;
+  vorlaeufig.name.clear();
+  return true;
+}
+
+void Verwirf(Vorlaeufig& vorlaeufig) {
+  if (vorlaeufig.ordner >= 0 && !vorlaeufig.name.empty())
+    unlinkat(static_cast<int>(vorlaeufig.ordner), vorlaeufig.name.c_str(), 0);
+  if (vorlaeufig.griff >= 0) close(static_cast<int>(vorlaeufig.griff));
+  if (vorlaeufig.ordner >= 0) close(static_cast<int>(vorlaeufig.ordner));
+  vorlaeufig = {};
 }
 
 std::string Linkziel(const std::string& name) {
@@ -240,8 +415,32 @@ void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) 
 #endif
 }
 
-bool ErsetzeDatei(const std::string& von, const std::string& nach) {
-  return std::rename(von.c_str(), nach.c_str()) == 0;
+namespace {
+
+Dateikennung Kennung(const struct stat& st) {
+  Dateikennung kennung;
+  kennung.geraet = static_cast<std::uint64_t>(st.st_dev);
+  kennung.knoten = static_cast<std::uint64_t>(st.st_ino);
+  kennung.groesse = static_cast<std::uint64_t>(st.st_size);
+  kennung.geaendert = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  kennung.statusGeaendert = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return kennung;
+}
+
+}  // namespace
+
+bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
+  struct stat st;
+  if (fstat(fileno(datei), &st) != 0) return false;
+  kennung = Kennung(st);
+  return true;
+}
+
+bool KennungDesNamens(const std::string& name, Dateikennung& kennung) {
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0) return false;
+  kennung = Kennung(st);
+  return true;
 }
 
 #endif

@@ -96,7 +96,18 @@ bool Eingabedatei::oeffne(const std::string& name) {
   satznummer_ = 0;
   gelesen_ = 0;
   fehlernummer_ = 0;
-  return OffeneDatei::oeffne(name, "rb");
+  if (!OffeneDatei::oeffne(name, "rb")) return false;
+  if (KennungDerDatei(datei_, kennung_)) return true;
+  const int fehler = errno;
+  schliesseStill();
+  errno = fehler;
+  return false;
+}
+
+bool Eingabedatei::unveraendert() const {
+  Dateikennung jetzt, unterDemNamen;
+  return datei_ && KennungDerDatei(datei_, jetzt) && jetzt == kennung_ &&
+         KennungDesNamens(name_, unterDemNamen) && unterDemNamen == kennung_;
 }
 
 void Eingabedatei::oeffneText(std::string_view text) {
@@ -277,7 +288,7 @@ bool Ausgabedatei::oeffne(const std::string& name) {
 }
 
 bool Ausgabedatei::oeffneZumErsetzen(const std::string& name) {
-  return bereite(name) && nimm(OeffneZumErsetzen(name, ersetzung_), name);
+  return bereite(name) && nimm(OeffneZumErsetzen(name, vorlaeufig_), name);
 }
 
 bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
@@ -299,7 +310,7 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
   geschrieben_ += uebergeben;
   // ext4 writes a file renamed over another out at the rename itself; starting
   // that as the file grows spreads it over the run instead of stalling its end.
-  if (!ersetzung_.vorlaeufig.empty() && geschrieben_ - rueckgeschrieben_ >= kRueckschreibschritt) {
+  if (vorlaeufig_.da() && geschrieben_ - rueckgeschrieben_ >= kRueckschreibschritt) {
     StarteRueckschreiben(datei_, rueckgeschrieben_, geschrieben_);
     rueckgeschrieben_ = geschrieben_;
   }
@@ -349,10 +360,11 @@ int Ausgabedatei::schliesseDatei() {
 }
 
 void Ausgabedatei::verwirf() {
-  if (ersetzung_.vorlaeufig.empty()) return;
-  std::remove(ersetzung_.vorlaeufig.c_str());
+  if (!vorlaeufig_.da()) return;
+  // Forgotten before its name goes, so that no interruption reads a freed name.
+  Unterbrechungssperre sperre;
   VergissVorlaeufigeDatei();
-  ersetzung_ = {};
+  Verwirf(vorlaeufig_);
 }
 
 int Ausgabedatei::schliesseStill() {
@@ -366,10 +378,10 @@ void Ausgabedatei::ersetze() {
   if (!datei_) return;
   const char* operation = "close";
   int fehler = schliesseDatei();
-  if (!fehler && !ersetzung_.vorlaeufig.empty()) {
-    if (ErsetzeDatei(ersetzung_.vorlaeufig, ersetzung_.ziel)) {
+  if (!fehler && vorlaeufig_.da()) {
+    Unterbrechungssperre sperre;
+    if (SetzeAnDieStelle(vorlaeufig_)) {
       VergissVorlaeufigeDatei();
-      ersetzung_ = {};
     } else {
       fehler = errno;
       operation = "rename";

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "recordio/dateisystem.h"
 #include "recordio/ersetzung.h"
 
 // The framing in a run of bytes [p, ende): the data of the record at p end at
@@ -89,6 +90,11 @@ class Eingabedatei : public OffeneDatei {
   // Opens for reading from the first record; false with errno on failure.
   bool oeffne(const std::string& name);
 
+  // What the file was when opened, and whether it still is: the same file,
+  // size and times of change, also under its name (see dateisystem.h).
+  const Dateikennung& kennung() const { return kennung_; }
+  bool unveraendert() const;
+
   // Takes the next record. On Da, satz holds its data until the next call;
   // on Lesefehler, fehlernummer() holds the errno.
   Satzstatus naechsterSatz(std::string_view& satz);
@@ -133,6 +139,7 @@ class Eingabedatei : public OffeneDatei {
   std::int64_t gelesen_ = 0;  // bytes read from the file
   int fehlernummer_ = 0;
   bool text_ = false;  // reading a text, not a file
+  Dateikennung kennung_;
 };
 
 class Ausgabedatei : public OffeneDatei {
@@ -189,7 +196,7 @@ class Ausgabedatei : public OffeneDatei {
 
   RawBuffer puffer_;
   std::size_t belegt_ = 0;
-  Ersetzung ersetzung_;
+  Vorlaeufig vorlaeufig_;  // the temporary file, while there is one
   // Bytes handed to the system, and how many the armed fault seam lets through.
   std::uint64_t geschrieben_ = 0;
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started

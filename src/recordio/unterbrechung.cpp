@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 
 #ifdef _WIN32
 #ifndef _WIN32_WINNT
@@ -9,24 +10,32 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
 // Read by the handler, which may only use lock-free atomics and system calls.
-std::atomic<const char*> gVorlaeufig{nullptr};
-std::atomic<void*> gGriff{nullptr};
+std::atomic<const char*> gName{nullptr};
+std::atomic<std::intptr_t> gOrdner{-1}, gGriff{-1};
 static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<std::intptr_t>::is_always_lock_free);
 
 #ifdef _WIN32
 
+// The console handler runs on a thread of its own: a held interruption
+// waits there until the hold ends.
+std::atomic<int> gSperren{0};
+
 BOOL WINAPI Unterbrochen(DWORD ereignis) {
   if (ereignis == CTRL_C_EVENT || ereignis == CTRL_BREAK_EVENT || ereignis == CTRL_CLOSE_EVENT) {
+    while (gSperren.load() > 0) Sleep(1);
     // The file is open: mark it to vanish when the process closes it.
-    if (HANDLE griff = gGriff.load()) {
+    if (const std::intptr_t griff = gGriff.load(); griff >= 0) {
       FILE_DISPOSITION_INFO loeschen{TRUE};
-      SetFileInformationByHandle(griff, FileDispositionInfo, &loeschen, sizeof loeschen);
+      SetFileInformationByHandle(reinterpret_cast<HANDLE>(griff), FileDispositionInfo, &loeschen,
+                                 sizeof loeschen);
     }
   }
   return FALSE;  // and let the default handler end the process
@@ -37,7 +46,7 @@ BOOL WINAPI Unterbrochen(DWORD ereignis) {
 constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void Unterbrochen(int signal) {
-  if (const char* pfad = gVorlaeufig.load()) unlink(pfad);
+  if (const char* name = gName.load()) unlinkat(static_cast<int>(gOrdner.load()), name, 0);
   // SA_RESETHAND restored the default action; the signal is blocked until
   // this handler returns and then ends the process as it would have.
   raise(signal);
@@ -68,12 +77,13 @@ void FangeUnterbrechungenAb() {
     if (sigaction(signal, nullptr, &bisher) == 0 && bisher.sa_handler == SIG_IGN) continue;
     sigaction(signal, &aktion, nullptr);
   }
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
 #ifdef _WIN32
-Unterbrechungssperre::Unterbrechungssperre() = default;
-Unterbrechungssperre::~Unterbrechungssperre() = default;
+Unterbrechungssperre::Unterbrechungssperre() { ++gSperren; }
+Unterbrechungssperre::~Unterbrechungssperre() { --gSperren; }
 #else
 Unterbrechungssperre::Unterbrechungssperre() {
   const sigset_t menge = Signalmenge();
@@ -82,12 +92,14 @@ Unterbrechungssperre::Unterbrechungssperre() {
 Unterbrechungssperre::~Unterbrechungssperre() { pthread_sigmask(SIG_SETMASK, &alt_, nullptr); }
 #endif
 
-void MerkeVorlaeufigeDatei(const std::string& pfad, void* griff) {
-  gVorlaeufig.store(pfad.c_str());
-  gGriff.store(griff);
+void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) {
+  gOrdner.store(vorlaeufig.ordner);
+  gGriff.store(vorlaeufig.griff);
+  gName.store(vorlaeufig.name.empty() ? nullptr : vorlaeufig.name.c_str());
 }
 
 void VergissVorlaeufigeDatei() {
-  gVorlaeufig.store(nullptr);
-  gGriff.store(nullptr);
+  gName.store(nullptr);
+  gOrdner.store(-1);
+  gGriff.store(-1);
 }

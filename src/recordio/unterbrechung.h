@@ -3,10 +3,11 @@
 // output is being written into is removed first, then the process ends as
 // the signal would have ended it, so shells and workflow engines see the
 // interruption. The run log keeps what was written, since every log line is
-// handed to the system at once.
+// handed to the system at once. SIGPIPE is ignored: a diagnostic written
+// into a closed pipe fails like any write, and the run ends as it would.
 #pragma once
 
-#include <string>
+#include "recordio/dateisystem.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -15,10 +16,11 @@
 // Installs the handlers; called once at the start of a run.
 void FangeUnterbrechungenAb();
 
-// The temporary file to remove on interruption: at most one at a time. The
-// text must stay unchanged until it is forgotten. Blocking the signals while
-// a temporary file is created and registered keeps an interruption from
-// leaving it behind.
+// Holds back interruptions while it lives, on the thread that holds it (on
+// Windows: on every thread): around creating and registering a temporary
+// file, so that none is left behind, and from putting the output in place
+// to logging the success, so that an interrupted run has either left the
+// output as it was or logged its success.
 class Unterbrechungssperre {
  public:
   Unterbrechungssperre();
@@ -32,6 +34,7 @@ class Unterbrechungssperre {
 #endif
 };
 
-// griff: on Windows the file's handle (opened with DELETE access), else unused.
-void MerkeVorlaeufigeDatei(const std::string& pfad, void* griff);
+// The temporary file to remove on interruption: at most one at a time. It
+// must not move or change until it is forgotten.
+void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig);
 void VergissVorlaeufigeDatei();

@@ -1,6 +1,7 @@
 #include "run/lauf.h"
 
 #include "recordio/laufende.h"
+#include "recordio/pruefpunkt.h"
 #include "recordio/textsatz.h"
 #include "run/steuerdatei.h"
 #include "smoothing/kragenglaettung.h"
@@ -14,8 +15,9 @@
   lauf.steuerdatei.schliesse();
   lauf.kopf = LeseTopDatei(eingabe, lauf.iAnzahlKragenreihen, lauf.protokoll, lauf.felder,
                            lauf.speicherKB, lauf.threads);
+  Erreiche(Pruefpunkt::EingabeGelesen);
   GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen, lauf.iAnzahlGlaettungsdurchlaeufe);
   SchreibeTopDatei({eingabe, std::string(OhneEndblanks(lauf.cOutputTopDatei)),
-                    GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen, lauf.threads},
+                    GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen, lauf.threads, lauf.kopf.kennung},
                    lauf.felder, lauf.protokoll);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "recordio/laufende.h"
 #include "recordio/leseliste.h"
@@ -121,6 +122,14 @@ void PruefeGitterformat(const Eingabedatei& datei, std::int32_t Nx, std::int32_t
 
 }  // namespace
 
+[[noreturn]] void MeldeGeaenderteEingabe(const std::string& name, std::string ort) {
+  Laufzeitfehler fehler{Fehlerart::Dateioperation};
+  fehler.datei = name;
+  fehler.grund = "the file changed during the run";
+  fehler.ort = std::move(ort);
+  MeldeLaufzeitfehler(fehler);
+}
+
 Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
                      Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB,
                      unsigned threads) {
@@ -159,6 +168,8 @@ Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
   LeseGitterpunkte(datei, felder, Ny,
                    Threadzahl(threads, (std::int64_t{Nx} + 2) * (std::int64_t{Ny} + 2)));
   PruefeGitterformat(datei, Nx, Ny);
+  if (!datei.unveraendert()) MeldeGeaenderteEingabe(name, "LeseTopDatei, after the last grid record");
+  kopf.kennung = datei.kennung();
   datei.schliesse();
 
   protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});

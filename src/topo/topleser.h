@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "recordio/dateisystem.h"
 #include "recordio/protokoll.h"
 #include "smoothing/gitterfelder.h"
 
@@ -19,11 +20,18 @@ struct Topkopf {
   float yymin = 0;
   // Records before the first grid record, as the reader found them.
   std::int64_t nKopfzeilen = 0;
+  // The file as read: the writer reads it again only while it is unchanged.
+  Dateikennung kennung;
 };
 
 // K is the collar width; speicherKB bounds the fields (see ErzeugeGitterfelder);
 // threads is the number of threads to read the grid records on (0: as many
 // as pays, see Threadzahl).
+// The input changed since it was read, under its name or in place: the
+// smoothed copy would mix two files. Ends the run with a file-operation
+// diagnostic.
+[[noreturn]] void MeldeGeaenderteEingabe(const std::string& name, std::string ort);
+
 Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
                      Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB,
                      unsigned threads = 0);

@@ -9,8 +9,11 @@
 #include "recordio/dateinamen.h"
 #include "recordio/laufende.h"
 #include "recordio/namensabfrage.h"
+#include "recordio/pruefpunkt.h"
 #include "recordio/textsatz.h"
+#include "recordio/unterbrechung.h"
 #include "topo/blockweise.h"
+#include "topo/topleser.h"
 #include "topo/zeilenanfang.h"
 
 namespace {
@@ -61,6 +64,10 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   Eingabedatei eingabe;
   if (!eingabe.oeffne(name))
     MeldeDateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
+  // Only the very file the reader read, unchanged, may be copied.
+  if (!(eingabe.kennung() == auftrag.kennung))
+    MeldeGeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
+  Erreiche(Pruefpunkt::SchreibenBeginnt);
 
   // An input that ends early has changed since it was read: that is a fault,
   // not a short success.
@@ -75,8 +82,13 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   if (threads > 1) SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads);
   else SchreibeGitterpunkte(eingabe, ausgabe, felder);
 
+  if (!eingabe.unveraendert()) MeldeGeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
   eingabe.schliesse();
-  ausgabe.ersetze();
-  protokoll.schreibe({kErfolg});
+  {
+    Unterbrechungssperre sperre;
+    Erreiche(Pruefpunkt::VorDemErsetzen);
+    ausgabe.ersetze();
+    protokoll.schreibe({kErfolg});
+  }
   BeendeLauf();
 }

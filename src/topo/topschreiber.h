@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "recordio/dateisystem.h"
 #include "recordio/protokoll.h"
 #include "smoothing/gitterfelder.h"
 
@@ -19,6 +20,7 @@ struct Schreibauftrag {
   std::vector<std::string> geschuetzt;
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
   unsigned threads = 0;  // for the grid records; 0: as many as pay (see Threadzahl)
+  Dateikennung kennung;  // the input as the reader found it
 };
 
 [[noreturn]] void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,

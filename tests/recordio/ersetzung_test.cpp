@@ -1,5 +1,5 @@
 // An output replaces the file of its name only once it is complete: written
-// into a temporary file beside the target and renamed over it by ersetze(),
+// into a temporary file beside the target and put in its place by ersetze(),
 // or written in place where a rename would do harm.
 #include <filesystem>
 #include <set>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "recordio/dateisystem_test_helper.h"
 #include "recordio/satzdatei.h"
 #include "recordio/temp_datei.h"
 #include "testlauf.h"
@@ -23,21 +24,64 @@ class Ersetzung : public testing::Test {
   Arbeitsverzeichnis wd;
 };
 
+// Where the system allows, the temporary file has no name at all; else a
+// short hidden one.
 TEST_F(Ersetzung, ErstNachErsetzeStehtDieNeueDatei) {
-  wd.schreibe("aus.top", "alt\r\n");
-  Ausgabedatei aus;
-  ASSERT_TRUE(aus.oeffneZumErsetzen(pfad("aus.top")));
-  aus.schreibeSatz("neu");
-  aus.schreibeDurch();
-  EXPECT_EQ(wd.lies("aus.top"), "alt\r\n");
-  const std::set<std::string> waehrend = Auflistung();
-  ASSERT_EQ(waehrend.size(), 2u);
-  EXPECT_EQ(waehrend.begin()->rfind(".aus.top.", 0), 0u) << *waehrend.begin();
+  for (const bool unbenannt : {true, false}) {
+    ErlaubeUnbenannteDateien(unbenannt);
+    wd.schreibe("aus.top", "alt\r\n");
+    Ausgabedatei aus;
+    ASSERT_TRUE(aus.oeffneZumErsetzen(pfad("aus.top")));
+    aus.schreibeSatz("neu");
+    aus.schreibeDurch();
+    EXPECT_EQ(wd.lies("aus.top"), "alt\r\n");
+    const std::set<std::string> waehrend = Auflistung();
+    if (unbenannt) {
+      EXPECT_EQ(waehrend, std::set<std::string>{"aus.top"});
+    } else {
+      ASSERT_EQ(waehrend.size(), 2u);
+      EXPECT_EQ(waehrend.begin()->rfind(".kragen-", 0), 0u) << *waehrend.begin();
+      EXPECT_EQ(waehrend.begin()->size(), 16u);
+    }
 
-  aus.ersetze();
-  EXPECT_FALSE(aus.offen());
-  EXPECT_EQ(wd.lies("aus.top"), "neu\r\n");
-  EXPECT_EQ(Auflistung(), std::set<std::string>{"aus.top"});
+    aus.ersetze();
+    EXPECT_FALSE(aus.offen());
+    EXPECT_EQ(wd.lies("aus.top"), "neu\r\n");
+    EXPECT_EQ(Auflistung(), std::set<std::string>{"aus.top"});
+  }
+  ErlaubeUnbenannteDateien(true);
+}
+
+// The temporary file's name never makes a name or a path too long: a target
+// whose name takes all 255 bytes a name may have, and one at the end of a
+// path one byte short of the limit, are replaced, not written in place.
+TEST_F(Ersetzung, LangeNamenWerdenErsetztNichtUeberschrieben) {
+  const std::size_t basis = wd.pfad().string().size() + 1;
+  std::string ordner;
+  while (basis + ordner.size() + 201 < 4094 - 2) ordner += std::string(200, 'o') + "/";
+  const std::string tief = ordner + std::string(4094 - basis - ordner.size(), 'n');
+  fs::create_directories(wd.pfad() / ordner);
+  for (const std::string& name : {std::string(255, 'n'), tief}) {
+    for (const bool unbenannt : {true, false}) {
+      ErlaubeUnbenannteDateien(unbenannt);
+      wd.schreibe(name, "alt\r\n");
+      {
+        Ausgabedatei aus;
+        ASSERT_TRUE(aus.oeffneZumErsetzen(pfad(name))) << name.size();
+        aus.schreibeSatz("neu");
+        SchliesseAlleDateien(false);
+      }
+      EXPECT_EQ(wd.lies(name), "alt\r\n");
+      Ausgabedatei aus;
+      ASSERT_TRUE(aus.oeffneZumErsetzen(pfad(name)));
+      aus.schreibeSatz("neu");
+      aus.ersetze();
+      EXPECT_EQ(wd.lies(name), "neu\r\n");
+      for (const std::string& rest : ::Auflistung(fs::path(pfad(name)).parent_path()))
+        EXPECT_NE(rest.rfind(".kragen-", 0), 0u) << rest;
+    }
+  }
+  ErlaubeUnbenannteDateien(true);
 }
 
 TEST_F(Ersetzung, OhneErsetzeBleibtDasAlteUndKeinRest) {

@@ -1,5 +1,5 @@
 // Runs disturbed from outside, end to end: a second run started in a folder
-// where a run is active, and a run interrupted by a signal while it writes.
+// where a run is active, and a run interrupted by a signal while it waits.
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -57,24 +57,19 @@ TEST(Fremdeinwirkung, EinGetoeteterLaufSperrtDenOrdnerNicht) {
   EXPECT_EQ(wd.starte("glatt.top\n").status, 0);
 }
 
-TEST(Fremdeinwirkung, SigtermBeimSchreibenLaesstDieAlteAusgabe) {
+// The installed handlers of the real binary; the moments inside the writer
+// are tested in-process (eingriff_test.cpp).
+TEST(Fremdeinwirkung, SigtermAnDerNamensabfrageLaesstDieAlteAusgabe) {
   if (UnterWine()) GTEST_SKIP() << "POSIX signals";
   Arbeitsverzeichnis wd;
-  wd.schreibe("gelaende.top", EinfachesGitter(1000, 500));
-  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
+  wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
   wd.schreibe("glatt.top", "alte Ausgabe\r\n");
   const std::set<std::string> liste = {"Kragenglaetter.inp", "gelaende.top", "glatt.top",
                                        "Kragenglaetter.log"};
 
   Hintergrundlauf lauf(wd);
-  // Signalled as soon as the temporary file appears, the run is still writing.
-  bool vorlaeufig = false;
-  for (int versuch = 0; versuch < 60000 && !vorlaeufig; ++versuch) {
-    for (const std::string& name : Auflistung(wd.pfad()))
-      vorlaeufig |= name.rfind(".glatt.top.", 0) == 0;
-    if (!vorlaeufig) std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  ASSERT_TRUE(vorlaeufig);
+  ASSERT_TRUE(lauf.warteAufAusgabe("UNIT 11:"));
   kill(lauf.pid(), SIGTERM);
   EXPECT_EQ(lauf.warte(), -SIGTERM);
 

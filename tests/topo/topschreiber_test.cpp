@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
+TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenGiltAlsGeaendert) {
   Arbeitsverzeichnis wd;
   std::string top = "Nz 0 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3\r\n"
                     "yxmin=        0 yymin=        0\r\nsieben\r\n";
@@ -35,7 +35,7 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
   testing::internal::CaptureStderr();
   int status = -1;
   try {
-    SchreibeTopDatei({eingabe, (wd.pfad() / "glatt.top").string(), {}, kopf.nKopfzeilen}, felder,
+    SchreibeTopDatei({eingabe, (wd.pfad() / "glatt.top").string(), {}, kopf.nKopfzeilen, 1, kopf.kennung}, felder,
                      protokoll);
   } catch (const LaufEnde& ende) {
     status = ende.status;
@@ -43,7 +43,7 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenEndetMitDateiende) {
   const std::string fehler = testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(status, 12);
-  EXPECT_NE(fehler.find("end of file"), std::string::npos) << fehler;
+  EXPECT_NE(fehler.find("the file changed during the run"), std::string::npos) << fehler;
   EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich geschrieben"), std::string::npos);
   // Nothing of the torn copy is left: neither under its name nor beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wd.pfad()), {}), 2);

@@ -1,0 +1,160 @@
+// Runs disturbed at an exact moment: the input replaced or rewritten under
+// the running tool, a signal before the output is put in place and one in
+// the window between that and the success line. Each run is a whole job in
+// a child process, stopped at its moment by the test hook; it must end with
+// the previous output (or none) and no stray file, or with its success
+// logged, and never touch its inputs.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "recordio/dateisystem_test_helper.h"
+#include "recordio/laufende.h"
+#include "recordio/pruefpunkt_test_helper.h"
+#include "recordio/unterbrechung.h"
+#include "run/lauf.h"
+#include "testlauf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSteuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
+const std::string kAlt = "alte Ausgabe\r\n";
+const std::string kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n";
+
+// The input with another height in its last record, the same size.
+std::string Verschoben(std::string top) {
+  const std::size_t stelle = top.rfind(" 1 1 3\r\n");
+  top.replace(stelle, 8, " 1 1 4\r\n");
+  return top;
+}
+
+// A job in a child process, in wd, with the hook at every moment: the exit
+// status, or minus the signal that ended it.
+int LaufImKind(const Arbeitsverzeichnis& wd, const std::function<void(Pruefpunkt)>& haken, bool unbenannt) {
+  const pid_t kind = fork();
+  if (kind == 0) {
+    int status = 100;
+    if (chdir(wd.pfad().c_str()) == 0) {
+      ErlaubeUnbenannteDateien(unbenannt);
+      SetzePruefpunkt(haken);
+      FangeUnterbrechungenAb();
+      std::freopen("/dev/null", "w", stderr);
+      try {
+        Lauf lauf;
+        lauf.threads = 2;
+        FuehreLaufAus(lauf);
+      } catch (const LaufEnde& ende) {
+        status = ende.status;
+      }
+    }
+    _exit(status);
+  }
+  int roh = 0;
+  waitpid(kind, &roh, 0);
+  return WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
+}
+
+enum class Tat { Ersetze, Ueberschreibe, Verkuerze, Signal };
+
+struct Eingriff {
+  const char* name;
+  Pruefpunkt punkt;
+  Tat tat;
+  int signal;    // for Tat::Signal
+  int status;    // or minus the signal that ends the run
+  bool erfolg;   // the output is the new one and the success logged
+  bool unbenannt = true;
+};
+
+void PrintTo(const Eingriff& fall, std::ostream* os) { *os << fall.name; }
+
+// The input as the intervention leaves it.
+std::string Nachher(const Eingriff& fall, const std::string& top) {
+  switch (fall.tat) {
+    case Tat::Ersetze:
+    case Tat::Ueberschreibe:
+      return Verschoben(top);
+    case Tat::Verkuerze:
+      return Verschoben(top).substr(0, top.size() - 20);
+    case Tat::Signal:
+      break;
+  }
+  return top;
+}
+
+// An editor's save under the input's name in one step, or a later save in
+// place; or a signal.
+void Tue(const Eingriff& fall, const Arbeitsverzeichnis& wd) {
+  const fs::path pfad = wd.pfad() / "gelaende.top";
+  const std::string neu = Nachher(fall, wd.lies("gelaende.top"));
+  if (fall.tat == Tat::Ersetze) {
+    wd.schreibe("neu.top", neu);
+    fs::rename(wd.pfad() / "neu.top", pfad);
+  } else if (fall.tat == Tat::Signal) {
+    raise(fall.signal);
+  } else {
+    const auto zeit = fs::last_write_time(pfad);
+    wd.schreibe("gelaende.top", neu);
+    fs::last_write_time(pfad, zeit + std::chrono::seconds(1));
+  }
+}
+
+class Eingriffe : public testing::TestWithParam<Eingriff> {};
+
+TEST_P(Eingriffe, AlteAusgabeOderErfolg) {
+  if (UnterWine()) GTEST_SKIP() << "in-process";
+  const Eingriff& fall = GetParam();
+  Arbeitsverzeichnis wd;
+  const std::string top = EinfachesGitter(300, 300);
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", kSteuer);
+  wd.schreibe("glatt.top", kAlt);
+
+  const int status = LaufImKind(
+      wd, [&](Pruefpunkt punkt) { if (punkt == fall.punkt) Tue(fall, wd); }, fall.unbenannt);
+
+  EXPECT_EQ(status, fall.status);
+  const std::string protokoll = wd.lies("Kragenglaetter.log");
+  EXPECT_EQ(protokoll.ends_with(kErfolg), fall.erfolg) << protokoll;
+  EXPECT_NE(protokoll.find("erfolgreich gelesen"), std::string::npos) << protokoll;
+  if (fall.erfolg) {
+    EXPECT_NE(wd.lies("glatt.top"), kAlt);
+    wd.pruefeRueckweg("");
+  } else {
+    EXPECT_EQ(wd.lies("glatt.top"), kAlt);
+  }
+  EXPECT_EQ(Auflistung(wd.pfad()),
+            (std::set<std::string>{"Kragenglaetter.inp", "Kragenglaetter.log", "gelaende.top", "glatt.top"}));
+  EXPECT_EQ(wd.lies("Kragenglaetter.inp"), kSteuer);
+  EXPECT_EQ(wd.lies("gelaende.top"), Nachher(fall, top));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Momente, Eingriffe,
+    testing::Values(
+        Eingriff{"EingabeNachDemLesenErsetzt", Pruefpunkt::EingabeGelesen, Tat::Ersetze, 0, 12, false},
+        Eingriff{"EingabeNachDemLesenVerkuerzt", Pruefpunkt::EingabeGelesen, Tat::Verkuerze, 0, 12, false},
+        Eingriff{"EingabeBeimSchreibenErsetzt", Pruefpunkt::SchreibenBeginnt, Tat::Ersetze, 0, 12, false},
+        Eingriff{"EingabeBeimSchreibenUeberschrieben", Pruefpunkt::SchreibenBeginnt, Tat::Ueberschreibe, 0,
+                 12, false},
+        Eingriff{"SigtermBeimSchreiben", Pruefpunkt::SchreibenBeginnt, Tat::Signal, SIGTERM, -SIGTERM, false},
+        Eingriff{"SigtermBeimSchreibenBenannt", Pruefpunkt::SchreibenBeginnt, Tat::Signal, SIGTERM, -SIGTERM,
+                 false, false},
+        Eingriff{"SigkillBeimSchreiben", Pruefpunkt::SchreibenBeginnt, Tat::Signal, SIGKILL, -SIGKILL, false},
+        Eingriff{"SighupVorDemErsetzen", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGHUP, -SIGHUP, true},
+        Eingriff{"SigintVorDemErsetzenBenannt", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGINT, -SIGINT, true,
+                 false},
+        Eingriff{"SigkillVorDemErsetzen", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGKILL, -SIGKILL, false}),
+    [](const testing::TestParamInfo<Eingriff>& info) { return info.param.name; });
+
+}  // namespace
