@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,22 @@ class Arbeitsverzeichnis {
   }
   std::filesystem::path pfad_;
 };
+
+// The peak resident memory, in KiB, of the tool run in wd with the
+// arguments; -1 when it did not end with status 0.
+inline long SpitzenspeicherKB(const Arbeitsverzeichnis& wd, const std::string& argumente) {
+  const std::string befehl =
+      "cd '" + wd.pfad().string() + "' && exec " + Pruefling() + " " + argumente + " </dev/null >/dev/null 2>&1";
+  const pid_t kind = fork();
+  if (kind == 0) {
+    execl("/bin/sh", "sh", "-c", befehl.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int roh = 0;
+  struct rusage verbrauch {};
+  if (wait4(kind, &roh, 0, &verbrauch) != kind || !WIFEXITED(roh) || WEXITSTATUS(roh) != 0) return -1;
+  return verbrauch.ru_maxrss;
+}
 
 // The names in a folder.
 inline std::set<std::string> Auflistung(const std::filesystem::path& ordner) {

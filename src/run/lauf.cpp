@@ -1,5 +1,7 @@
 #include "run/lauf.h"
 
+#include <new>
+
 #include "recordio/laufende.h"
 #include "recordio/pruefpunkt.h"
 #include "recordio/textsatz.h"
@@ -7,7 +9,9 @@
 #include "smoothing/kragenglaettung.h"
 #include "topo/topschreiber.h"
 
-[[noreturn]] void FuehreLaufAus(Lauf& lauf) {
+namespace {
+
+[[noreturn]] void Schritte(Lauf& lauf) {
   lauf.protokoll.oeffne(kProtokoll);
   LeseSteuerdatei(lauf);
   const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
@@ -20,4 +24,19 @@
   SchreibeTopDatei({eingabe, std::string(OhneEndblanks(lauf.cOutputTopDatei)),
                     GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen, lauf.threads, lauf.kopf.kennung},
                    lauf.felder, lauf.protokoll);
+}
+
+}  // namespace
+
+[[noreturn]] void FuehreLaufAus(Lauf& lauf) {
+  try {
+    Schritte(lauf);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out beside the fields (a record's text, a buffer): the
+    // memory fault all the same, with the files closed and a temporary
+    // output removed.
+    Laufzeitfehler fehler{Fehlerart::Speicher};
+    fehler.ort = "FuehreLaufAus";
+    MeldeLaufzeitfehler(fehler);
+  }
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,22 @@ namespace {
 // few of them in flight per thread stay well within the memory budget.
 std::size_t gBlockgroesse = std::size_t{1} << 18;
 
+// Blocks in flight at most, whatever the number of threads: with the
+// records read and twice that for the records written, 12 MiB of the 32 MiB
+// a run may take beside its fields. More threads than blocks would idle.
+constexpr std::size_t kHoechstensBloecke = 16;
+
+// Threads a pipeline can start, and the largest buffer it can have, as the
+// system may refuse more; tests lower them.
+unsigned gThreadgrenze = ~0u;
+std::size_t gPuffergrenze = ~std::size_t{0};
+
+// n, a size of buffer that may be had; throws std::bad_alloc when not.
+std::size_t Erlaubt(std::size_t n) {
+  if (n > gPuffergrenze) throw std::bad_alloc();
+  return n;
+}
+
 // Bytes whose contents start undefined and survive growing; they may start
 // in storage lent to them, and take their own once they outgrow it.
 class Bytes {
@@ -48,6 +65,7 @@ class Bytes {
   std::size_t size() const { return size_; }
   void reserve(std::size_t n, std::size_t behalten = 0) {
     if (n <= size_) return;
+    Erlaubt(n);
     auto neu = std::make_unique_for_overwrite<char[]>(n);
     if (behalten) std::memcpy(neu.get(), daten_, behalten);
     eigen_ = std::move(neu);
@@ -66,6 +84,7 @@ struct Block {
   std::size_t laenge = 0;
   std::int64_t k0 = 0;       // grid index of its first record
   std::int64_t saetze = 0;   // grid records in it
+  std::int64_t dateiende = 0;  // file offset right after them
   Bytes aus;                 // the writer's rewritten records
   std::size_t ausLaenge = 0;
   std::int64_t fehler = -1;  // index of the first record that is not plainly right
@@ -97,6 +116,7 @@ class Blockquelle {
     std::memcpy(uebertrag_.data(), puffer.data(), puffer.size());
     uebertragLaenge_ = puffer.size();
     gelesen_ = anfang + static_cast<std::int64_t>(puffer.size());
+    nachDemGitter_ = anfang;
     zugang_ = datei.zweiterZugang();
     if (!zugang_) fehlernummer_ = errno ? errno : EIO;
   }
@@ -155,6 +175,7 @@ class Blockquelle {
     }
     block.laenge = static_cast<std::size_t>(p - block.ein.data());
     nachDemGitter_ = gelesen_ - static_cast<std::int64_t>(n - block.laenge);
+    block.dateiende = nachDemGitter_;
     block.k0 = genommen_;
     block.saetze = saetze;
     block.fehler = -1;
@@ -193,9 +214,14 @@ class Fliessband {
   using Quelle = std::function<bool(Block&)>;  // fills a block; false: none left
   using Arbeit = std::function<void(Block&)>;
 
+  // Throws std::bad_alloc when the blocks' buffers cannot be had, and
+  // std::system_error when not even the reading thread can be started; a
+  // worker that cannot be started only means fewer workers, down to none
+  // but the calling thread.
   Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
-      : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)), bloecke_(4 * threads + 4),
-        speicher_(bloecke_.size() * 3 * gBlockgroesse) {
+      : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)),
+        bloecke_(std::min<std::size_t>(4 * std::size_t{threads} + 4, kHoechstensBloecke)),
+        speicher_(Erlaubt(bloecke_.size() * 3 * gBlockgroesse)) {
     // The blocks' buffers in one piece, room for the records read and twice
     // that for the records written.
     for (std::size_t b = 0; b < bloecke_.size(); ++b) {
@@ -206,8 +232,14 @@ class Fliessband {
     // No thread but the calling one takes the signals of an interruption:
     // its handler must not run while that thread registers a temporary file.
     Unterbrechungssperre sperre;
-    leser_ = std::thread([this] { Lies(); });
-    for (unsigned t = 1; t < threads; ++t) arbeiter_.emplace_back([this] { Arbeite(); });
+    leser_ = Starte([this] { Lies(); });
+    try {
+      const std::size_t arbeiter = std::min<std::size_t>(threads, bloecke_.size()) - 1;
+      arbeiter_.reserve(arbeiter);  // so that no push_back throws with a thread in hand
+      while (arbeiter_.size() < arbeiter) arbeiter_.push_back(Starte([this] { Arbeite(); }));
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
   ~Fliessband() {
     {
@@ -247,6 +279,14 @@ class Fliessband {
   }
 
  private:
+  std::thread Starte(std::function<void()> lauf) {
+    if (gestartet_ == gThreadgrenze)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    std::thread thread(std::move(lauf));
+    ++gestartet_;
+    return thread;
+  }
+
   void Lies() {
     for (std::size_t n = 0;; ++n) {
       {
@@ -301,6 +341,7 @@ class Fliessband {
   Arbeit arbeit_;
   std::vector<Block> bloecke_;
   Grossspeicher speicher_;
+  unsigned gestartet_ = 0;
   std::thread leser_;
   std::vector<std::thread> arbeiter_;
   std::mutex mutex_;
@@ -353,6 +394,10 @@ unsigned VerfuegbareKerne() {
 }
 
 void SetzeBlockgroesse(std::size_t bytes) { gBlockgroesse = std::max<std::size_t>(bytes, 1); }
+
+void SetzeThreadgrenze(unsigned threads) { gThreadgrenze = threads; }
+
+void SetzePuffergrenze(std::size_t bytes) { gPuffergrenze = bytes; }
 
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
   if (gewuenscht > 0) return gewuenscht;
@@ -419,7 +464,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   return datei.springe(quelle.nachDemGitter(), datei.satznummer());
 }
 
-void SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
+std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
                               const Gitterfelder& felder, unsigned threads) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
@@ -454,9 +499,15 @@ void SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
     block.ausLaenge = static_cast<std::size_t>(ziel - block.aus.data());
   };
 
+  // The blocks written so far, and where the input goes on after them.
+  std::int64_t geschrieben = 0, weiter = eingabe.position();
   const auto abschluss = [&](Block& block) {
     ausgabe.schreibeSaetze({block.aus.data(), block.ausLaenge});
-    if (block.fehler < 0) return;
+    if (block.fehler < 0) {
+      geschrieben = block.k0 + block.saetze;
+      weiter = block.dateiende;
+      return;
+    }
     // The record is rendered again for the diagnostic.
     const char* p = block.ein.data();
     for (std::int64_t r = 0; r < block.fehler; ++r) NimmSatzAus(p, block.ein.data() + block.laenge);
@@ -465,32 +516,30 @@ void SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
     std::string zeile(std::max(satz.size(), nZeilenanfang), ' ');
     const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
     zeile.resize(Zeilenanfang().ersetze(zeile.data(), satz, ix, iy, ydx[k], ydy[k], h[k]));
-    MeldeSterne(zeile, ausgabe.name(), vorher + k + 1, ix, iy);
+    MeldeSterne(zeile, eingabe.name(), vorher + k + 1, ix, iy);
   };
 
-  Blockquelle quelle(eingabe, anzahl);
+  // Without memory for the blocks or a thread to read them, the sequential
+  // writer does it all; what stops the source on the way (no memory for a
+  // long record, an early end of the input) it takes over from the last
+  // block written, and meets again itself.
+  std::unique_ptr<Blockquelle> quelle;
+  std::unique_ptr<Fliessband> band;
   const auto fuelle = [&](Block& block) {
-    if (!quelle.fuelle(block)) return false;
+    if (!quelle->fuelle(block)) return false;
     // At most the prefix more than each record, and its CR LF.
     block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
     return true;
   };
-  bool vollstaendig;
-  {
-    Fliessband band(threads, fuelle, schreibe);
-    vollstaendig = band.laufe(abschluss);
+  try {
+    quelle = std::make_unique<Blockquelle>(eingabe, anzahl);
+    band = std::make_unique<Fliessband>(threads, fuelle, schreibe);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::system_error&) {
   }
-  if (!vollstaendig) {
-    Laufzeitfehler fehler{Fehlerart::Speicher};
-    fehler.ort = "SchreibeTopDatei, buffers for the grid records";
-    MeldeLaufzeitfehler(fehler);
-  }
-  eingabe.zaehleSaetze(quelle.genommen());
-  if (quelle.genommen() < anzahl) {
-    Leseergebnis ergebnis;
-    ergebnis.ausgang = quelle.fehlernummer() ? Leseergebnis::Fehler : Leseergebnis::Dateiende;
-    ergebnis.art = quelle.fehlernummer() ? Fehlerart::Dateioperation : Fehlerart::Dateiende;
-    ergebnis.fehlernummer = quelle.fehlernummer();
-    MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
-  }
+  if (band) band->laufe(abschluss);
+  band.reset();
+  if (geschrieben < anzahl && !eingabe.springe(weiter, vorher + geschrieben))
+    MeldeDateifehler(eingabe.name(), "seek", errno, "SchreibeTopDatei, rewriting the grid records");
+  return geschrieben;
 }

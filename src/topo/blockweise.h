@@ -27,6 +27,11 @@ unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze);
 // blocks of a few records to put block edges wherever they like.
 void SetzeBlockgroesse(std::size_t bytes);
 
+// The threads one pipeline can start and the largest buffer it can have, as
+// if the system refused more; for tests of the fallbacks.
+void SetzeThreadgrenze(unsigned threads);
+void SetzePuffergrenze(std::size_t bytes);
+
 // The indices of the first grid record, from which the others count.
 struct Ursprung {
   std::int64_t x0 = 0, y0 = 0;
@@ -44,6 +49,8 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
 // Rewrites the grid records that follow in eingabe into ausgabe on `threads`
 // threads, as the sequential writer does: records numbered from 0 by their
 // place, with the prefix from YDX, YDY and H, and the same diagnostic for
-// the first fault in file order.
-void SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
-                              const Gitterfelder& felder, unsigned threads);
+// the first fault in file order. Returns the number of grid records written:
+// all, unless memory or threads ran short or the input ended early; eingabe
+// then stands right after them, for the sequential writer to go on.
+std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
+                                      const Gitterfelder& felder, unsigned threads);

@@ -1,7 +1,9 @@
 #include "topo/topleser.h"
 
 #include <cerrno>
+#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "recordio/laufende.h"
@@ -86,7 +88,13 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
   const std::int64_t anfang = datei.position(), nummer = datei.satznummer();
   bool blockweise = false;
   if (threads > 1 && datei.springe(anfang, nummer)) {
-    blockweise = LeseGitterBlockweise(datei, felder, u, threads);
+    // Without memory for the blocks or a thread to read them, the
+    // sequential reader does it all.
+    try {
+      blockweise = LeseGitterBlockweise(datei, felder, u, threads);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
     if (!blockweise && !datei.springe(anfang, nummer))
       MeldeDateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
   }

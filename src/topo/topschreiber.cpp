@@ -31,26 +31,27 @@ std::string Ausgabename(const Schreibauftrag& auftrag) {
   });
 }
 
-// Rewrites the grid records one after the other: the reference that the
-// block-wise writer is held to.
-void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder) {
+// Rewrites the grid records one after the other from the k-th on: the
+// reference that the block-wise writer is held to.
+void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
+                          std::int64_t k) {
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
   const float* hoehe = felder.H.data();
+  const std::int64_t breite = std::int64_t{felder.Nx} + 4;
+  const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   Zeilenanfang zeilenanfang;
-  std::int64_t k = 0;
-  for (std::int32_t j = -1; j <= felder.Ny + 2; ++j) {
-    for (std::int32_t i = -1; i <= felder.Nx + 2; ++i, ++k) {
-      std::string_view satz;
-      Leseergebnis ergebnis;
-      if (!NimmSatz(eingabe, satz, ergebnis))
-        MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
-      char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
-      const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, i + 1, j + 1, ydx[k], ydy[k], hoehe[k]);
-      if (HatSterne(zeile)) MeldeSterne({zeile, laenge}, ausgabe.name(), eingabe.satznummer(), i + 1, j + 1);
-      ausgabe.schliesseSatzAb(laenge);
-    }
+  for (; k < anzahl; ++k) {
+    const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
+    std::string_view satz;
+    Leseergebnis ergebnis;
+    if (!NimmSatz(eingabe, satz, ergebnis))
+      MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
+    char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
+    const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
+    if (HatSterne(zeile)) MeldeSterne({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
+    ausgabe.schliesseSatzAb(laenge);
   }
 }
 
@@ -79,8 +80,9 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
 
   const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
   const unsigned threads = Threadzahl(auftrag.threads, anzahl);
-  if (threads > 1) SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads);
-  else SchreibeGitterpunkte(eingabe, ausgabe, felder);
+  // Whatever the block-wise writer leaves, the sequential one writes.
+  SchreibeGitterpunkte(eingabe, ausgabe, felder,
+                       threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads) : 0);
 
   if (!eingabe.unveraendert()) MeldeGeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
   eingabe.schliesse();

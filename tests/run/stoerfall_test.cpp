@@ -116,4 +116,29 @@ TEST_F(Stoerfall, ZufallsbytesAlsEingaben) {
   }
 }
 
+// However many threads are asked for, a run takes at most 16 bytes per
+// stored point and 32 MiB beside them, and a run held to less address
+// space than its threads would like gives the same bytes with fewer.
+TEST_F(Stoerfall, SpeicherBleibtInDerRegelBeiJederThreadzahl) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take memory and address space of their own";
+#endif
+  if (UnterWine()) GTEST_SKIP() << "Linux memory accounting";
+  const int nx = 600, ny = 400;
+  wd.schreibe("gelaende.top", EinfachesGitter(nx, ny));
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  const long regelKB = 16L * (nx + 2) * (ny + 2) / 1024 + 32 * 1024;
+  for (const char* threads : {"1", "2", "64", "1024"}) {
+    const long spitze = SpitzenspeicherKB(wd, std::string("--threads ") + threads);
+    EXPECT_GT(spitze, 0) << threads;
+    EXPECT_LE(spitze, regelKB) << threads << " threads";
+  }
+  const std::string ausgabe = wd.lies("glatt.top");
+  std::filesystem::remove(wd.pfad() / "glatt.top");
+  const Laufergebnis eng =
+      wd.starte("", true, "ulimit -v " + std::to_string(regelKB + 40 * 1024) + " && " + Pruefling(), "--threads 1024");
+  EXPECT_EQ(eng.status, 0) << eng.fehler;
+  EXPECT_EQ(wd.lies("glatt.top"), ausgabe);
+}
+
 }  // namespace

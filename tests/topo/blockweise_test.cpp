@@ -163,6 +163,32 @@ TEST(Blockweise, Fuzzkorpus) {
   }
 }
 
+// Threads that cannot be started and buffers that cannot be had, at the
+// start or on the way (a long record outgrows its block), only mean fewer
+// threads or the sequential reader and writer, taking over where the blocks
+// stopped: the same bytes.
+TEST(Blockweise, OhneThreadsOderSpeicherDieselbenBytes) {
+  std::string top = Gitter(100, 60, 13);
+  const std::string lang = Satz(50, 50, 0);
+  top.replace(top.find(lang), lang.size(), lang.substr(0, lang.size() - 2) + std::string(400000, 'r') + "\r\n");
+  const Ergebnis nacheinander = Job(top, 1, kGross);
+  ASSERT_EQ(nacheinander.status, 0) << nacheinander.fehler;
+  struct Grenze {
+    unsigned threads;
+    std::size_t puffer;
+  };
+  for (const Grenze grenze : {Grenze{0, ~std::size_t{0}}, Grenze{1, ~std::size_t{0}}, Grenze{2, ~std::size_t{0}},
+                              Grenze{~0u, 1000}, Grenze{~0u, 300000}}) {
+    SetzeThreadgrenze(grenze.threads);
+    SetzePuffergrenze(grenze.puffer);
+    for (const unsigned threads : {2u, 1024u})
+      EXPECT_EQ(Job(top, threads, 61), nacheinander)
+          << threads << " threads, " << grenze.threads << " startable, buffers up to " << grenze.puffer;
+  }
+  SetzeThreadgrenze(~0u);
+  SetzePuffergrenze(~std::size_t{0});
+}
+
 TEST(Blockweise, Threadzahl) {
   EXPECT_EQ(Threadzahl(3, 10), 3u);
   EXPECT_EQ(Threadzahl(0, 1000), 1u);

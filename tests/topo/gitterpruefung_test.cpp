@@ -156,13 +156,14 @@ TEST(Gitterpruefung, WasDasLayoutNichtFasstWirdAbgelehnt) {
     const char* name;
     std::string top;
     const char* befund;
-    const char* datei;
+    std::string datei;  // the input file and the record named
   };
   const Fall faelle[] = {
       {"999 Zeilen", EinfachesGitter(22, 999), "at most 9998 stored columns and 998 stored rows",
        "gelaende.top, record 1\n"},
       {"Hoehe 12345", Datei(24, 26, Ersetze(12, 13, Satz(12, 13, "12345.6"))),
-       "the smoothed height does not fit its columns", "glatt.top, record "},
+       "the smoothed height does not fit its columns",
+       "gelaende.top, record " + std::to_string(Satznummer(24, 12, 13)) + "\n"},
   };
   for (const Fall& fall : faelle) {
     Arbeitsverzeichnis wd;
