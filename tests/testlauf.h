@@ -168,6 +168,31 @@ inline long SpitzenspeicherKB(const Arbeitsverzeichnis& wd, const std::string& a
   return verbrauch.ru_maxrss;
 }
 
+// Runs the tool in wd with standard output and standard error into a pipe
+// that nobody reads any more, standard input closed: the exit status, or
+// minus the signal that ended it.
+inline int LaufInGeschlossenePipe(const Arbeitsverzeichnis& wd, const std::string& argumente = "") {
+  int rohr[2];
+  if (pipe(rohr) != 0) return -1000;
+  close(rohr[0]);
+  const std::string befehl = "cd '" + wd.pfad().string() + "' && exec " + Pruefling() + " " +
+                             (argumente.empty() ? ThreadArgument() : argumente) + " <&-";
+  const pid_t kind = fork();
+  if (kind == 0) {
+    dup2(rohr[1], 1);
+    dup2(rohr[1], 2);
+    close(rohr[1]);
+    // As a shell pipeline would start it: SIGPIPE at its default.
+    signal(SIGPIPE, SIG_DFL);
+    execl("/bin/sh", "sh", "-c", befehl.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(rohr[1]);
+  int roh = 0;
+  waitpid(kind, &roh, 0);
+  return WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
+}
+
 // The names in a folder.
 inline std::set<std::string> Auflistung(const std::filesystem::path& ordner) {
   std::set<std::string> namen;

@@ -80,4 +80,40 @@ TEST(Fremdeinwirkung, SigtermAnDerNamensabfrageLaesstDieAlteAusgabe) {
   EXPECT_EQ(protokoll.find("erfolgreich geschrieben"), std::string::npos) << protokoll;
 }
 
+// A diagnostic, a strict FEHLER line or the name prompt written into a pipe
+// nobody reads (as in `Kragenglaetter 2>&1 | head -1`) fails like any
+// write: the run ends with its own status, and the previous output stands
+// with nothing beside it.
+TEST(Fremdeinwirkung, GeschlossenePipeBeendetDenLaufNicht) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX signals";
+  struct Fall {
+    const char* name;
+    std::string ausgabename, argumente;
+    int hoehe;  // of one point; 99999 does not fit the output
+    int status;
+  };
+  for (const Fall& fall : {Fall{"Diagnose", "glatt.top", "", 99999, 8},
+                           Fall{"Streng", "glatt.top", "--strict", 1, 1},
+                           Fall{"Namensabfrage", "", "", 1, 12}}) {
+    Arbeitsverzeichnis wd;
+    // A point of the core, which the smoothing leaves as it is.
+    std::string top = EinfachesGitter(30, 30);
+    const std::string satz = "\r\n15 15 1 1 1\r\n";
+    top.replace(top.find(satz), satz.size(), "\r\n15 15 1 1 " + std::to_string(fall.hoehe) + "\r\n");
+    wd.schreibe("gelaende.top", top);
+    // --strict: a collar too narrow ends the run with a FEHLER line.
+    const std::string steuer = "gelaende.top\r\n" + fall.ausgabename + "\r\n" +
+                               (fall.argumente.empty() ? "10" : "9") + "\r\n10\r\n";
+    wd.schreibe("Kragenglaetter.inp", steuer);
+    wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+    const std::set<std::string> liste = {"Kragenglaetter.inp", "gelaende.top", "glatt.top",
+                                         "Kragenglaetter.log"};
+    EXPECT_EQ(LaufInGeschlossenePipe(wd, fall.argumente), fall.status) << fall.name;
+    EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n") << fall.name;
+    EXPECT_EQ(Auflistung(wd.pfad()), liste) << fall.name;
+    EXPECT_TRUE(wd.lies("gelaende.top") == top) << fall.name;
+    EXPECT_EQ(wd.lies("Kragenglaetter.inp"), steuer) << fall.name;
+  }
+}
+
 }  // namespace
