@@ -58,7 +58,9 @@ struct Laufzeitfehler {
 [[noreturn]] void BeendeLauf(std::string fehlerzeile = {});
 
 // Run-time diagnostic: write the diagnostic to standard error, close every
-// open file, throw LaufEnde{Stufe(art)}.
+// open file, throw LaufEnde{Stufe(art)}. What comes from the input (the
+// record, a value, a file name) is shown with its control bytes as \xNN,
+// and a record or value cut to a window (recordio/anzeige.h).
 [[noreturn]] void MeldeLaufzeitfehler(const Laufzeitfehler& fehler);
 
 // Shorthand for a failed file operation, with the current errno.
