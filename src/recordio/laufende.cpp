@@ -71,6 +71,8 @@ std::string meldungstext(const Laufzeitfehler& f) {
     case Fehlerart::Dateiende:
       return "end of file";
     case Fehlerart::Dateioperation:
+      // A failure the system did not report has its reason and nothing else.
+      if (f.fehlernummer == 0 && !f.grund.empty()) return f.grund;
       return (f.grund.empty() ? std::string(std::strerror(f.fehlernummer)) : f.grund) + ": " + f.operation +
              " failed (error " + std::to_string(f.fehlernummer) + ")";
     case Fehlerart::Speicher:

@@ -47,7 +47,8 @@ struct Laufzeitfehler {
   std::size_t spalte = 0;   // column to mark in the record, from 1 (173, 190)
   std::string operation;    // failing file operation (22)
   int fehlernummer = 0;     // errno of the failing operation (22)
-  std::string grund;        // what the failure means, in place of the system's text (22)
+  std::string grund;        // what the failure means, in place of the system's text (22);
+                            // with fehlernummer 0 it is shown alone
   std::uint64_t kb_belegt = 0;     // memory already in use (912)
   std::uint64_t kb_benoetigt = 0;  // memory required (912)
 };

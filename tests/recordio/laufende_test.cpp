@@ -127,6 +127,36 @@ TEST(Laufende, DiagnosticShowsWhatEachKindNeeds) {
   }
 }
 
+// A reason without an errno is the whole message; with one, the system's
+// number still shows.
+TEST(Laufende, FileFaultWithoutErrnoShowsItsReasonAlone) {
+  struct Fall {
+    int fehlernummer;
+    std::string grund, zeile;
+  };
+  const Fall faelle[] = {
+      {0, "the file changed during the run",
+       "Kragenglaetter: severe error (22): the file changed during the run, file gelaende.top, record 7"},
+      {EAGAIN, "another run holds this working folder",
+       "Kragenglaetter: severe error (22): another run holds this working folder: read failed (error " +
+           std::to_string(EAGAIN) + "), file gelaende.top, record 7"},
+      {ENOSPC, "",
+       "Kragenglaetter: severe error (22): " + std::string(std::strerror(ENOSPC)) +
+           ": read failed (error " + std::to_string(ENOSPC) + "), file gelaende.top, record 7"},
+  };
+  for (const Fall& fall : faelle) {
+    auto f = Fehler(Fehlerart::Dateioperation);
+    f.operation = "read";
+    f.fehlernummer = fall.fehlernummer;
+    f.grund = fall.grund;
+    const Laufausgang ausgang = Fange([&] { MeldeLaufzeitfehler(f); });
+    EXPECT_EQ(ausgang.status, 12);
+    const auto zeilen = Zeilen(ausgang.fehler);
+    ASSERT_EQ(zeilen.size(), 2u) << ausgang.fehler;
+    EXPECT_EQ(zeilen[0], fall.zeile);
+  }
+}
+
 TEST(Laufende, BadCharacterIsMarkedInItsRecord) {
   struct Fall {
     std::string satz;
