@@ -88,9 +88,9 @@ void zeile(const std::string& text) {
 
 }  // namespace
 
-[[noreturn]] void BeendeLauf(std::string fehlerzeile) {
+[[noreturn]] void BeendeLauf(std::string fehlerzeile, std::vector<Fremdbereich> fremd) {
   SchliesseAlleDateien(true);
-  throw LaufEnde{0, std::move(fehlerzeile)};
+  throw LaufEnde{0, std::move(fehlerzeile), std::move(fremd)};
 }
 
 [[noreturn]] void MeldeLaufzeitfehler(const Laufzeitfehler& f) {

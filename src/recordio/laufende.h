@@ -10,12 +10,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A stretch of a log record that is not the tool's own text but a name as
+// the system spells it: bytes to pass on as they are, not ISO 8859-1.
+struct Fremdbereich {
+  std::size_t anfang = 0, laenge = 0;
+  bool operator==(const Fremdbereich&) const = default;
+};
 
 struct LaufEnde {
   int status;
   // The FEHLER line that ended a normal stop (a log record, ISO 8859-1,
   // without its line end); empty when the run ended otherwise.
   std::string fehlerzeile = {};
+  // Where fehlerzeile holds names, in file order.
+  std::vector<Fremdbereich> fremd = {};
 };
 
 // Kinds of run-time fault; the value is the fault's fixed number.
@@ -54,9 +64,9 @@ struct Laufzeitfehler {
 };
 
 // Normal stop: close every open file, write nothing, throw LaufEnde{0}
-// carrying the FEHLER line the run ended with, if any. A file that cannot be
-// closed turns this into a file-operation fault.
-[[noreturn]] void BeendeLauf(std::string fehlerzeile = {});
+// carrying the FEHLER line the run ended with, if any, and where it holds
+// names. A file that cannot be closed turns this into a file-operation fault.
+[[noreturn]] void BeendeLauf(std::string fehlerzeile = {}, std::vector<Fremdbereich> fremd = {});
 
 // Run-time diagnostic: write the diagnostic to standard error, close every
 // open file, throw LaufEnde{Stufe(art)}. What comes from the input (the

@@ -103,6 +103,23 @@ TEST(Befehlszeile, StrengZeigtDieFehlerzeileLesbarUndDasProtokollBleibtGleich) {
     EXPECT_EQ(lauf.fehler, lesbar + "\xC3\xB6\xC3\x9F" "er gleich 10 sein\n");
 }
 
+// A name in the FEHLER line is not the tool's text: its UTF-8 bytes reach
+// the console unchanged (a Windows console too), and the log is the same.
+TEST(Befehlszeile, StrengZeigtDenNamenMitSeinenBytes) {
+  const std::string name = "g\xC3\xA4lande.top";
+  Arbeitsverzeichnis ohne, mit;
+  for (const Arbeitsverzeichnis* wd : {&ohne, &mit})
+    wd->schreibe("Kragenglaetter.inp", name + "\r\nglatt.top\r\n10\r\n10\r\n");
+  EXPECT_EQ(ohne.starte().status, 0);
+  const Laufergebnis lauf = mit.starte("", true, Pruefling(), "--strict");
+  EXPECT_EQ(lauf.status, 1);
+  EXPECT_EQ(lauf.fehler, "FEHLER: Datei " + name + " existiert nicht\n");
+  const std::string protokoll = mit.lies("Kragenglaetter.log");
+  EXPECT_EQ(protokoll, ohne.lies("Kragenglaetter.log"));
+  EXPECT_TRUE(protokoll.ends_with(Protokollzeilen({"FEHLER: Datei " + name + " existiert nicht"})))
+      << protokoll;
+}
+
 TEST(Befehlszeile, VersionIstEineZeileMitNameUndVersion) {
   Arbeitsverzeichnis wd;
   const Laufergebnis lauf = wd.starte("", true, Pruefling(), "--version");
