@@ -120,6 +120,20 @@ TEST(Befehlszeile, StrengZeigtDenNamenMitSeinenBytes) {
       << protokoll;
 }
 
+// The help fits a terminal of 80 columns and holds nothing but printable ASCII.
+TEST(Befehlszeile, HilfePasstInAchtzigSpalten) {
+  Arbeitsverzeichnis wd;
+  const Laufergebnis lauf = wd.starte("", true, Pruefling(), "--help");
+  ASSERT_EQ(lauf.status, 0);
+  std::size_t anfang = 0;
+  for (std::size_t lf; (lf = lauf.ausgabe.find('\n', anfang)) != std::string::npos; anfang = lf + 1) {
+    const std::string zeile = lauf.ausgabe.substr(anfang, lf - anfang);
+    EXPECT_LE(zeile.size(), 80u) << zeile;
+    for (const char c : zeile) EXPECT_TRUE(c >= ' ' && c <= '~') << zeile;
+  }
+  EXPECT_EQ(anfang, lauf.ausgabe.size());
+}
+
 TEST(Befehlszeile, VersionIstEineZeileMitNameUndVersion) {
   Arbeitsverzeichnis wd;
   const Laufergebnis lauf = wd.starte("", true, Pruefling(), "--version");
