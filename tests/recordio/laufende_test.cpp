@@ -282,7 +282,7 @@ std::string Mal(std::size_t n, const std::string& text) {
 
 class Satzfenster : public testing::TestWithParam<Fensterfall> {};
 
-TEST_P(Satzfenster, ZeigtSatzUndMarkeGenau) {
+TEST_P(Satzfenster, ShowsRecordAndMarkerExactly) {
   const Fensterfall& fall = GetParam();
   auto f = Fehler(Fehlerart::ZeichenInZahl);
   f.satz = fall.satz;
@@ -299,30 +299,30 @@ TEST_P(Satzfenster, ZeigtSatzUndMarkeGenau) {
 INSTANTIATE_TEST_SUITE_P(
     Fenster, Satzfenster,
     testing::Values(
-        Fensterfall{"SteuerbyteVorDerSpalte", "12\x1B[31mx", 8, "12\\x1B[31mx",
+        Fensterfall{"ControlByteBeforeTheColumn", "12\x1B[31mx", 8, "12\\x1B[31mx",
                     std::string(10, ' ') + "?"},
-        Fensterfall{"MarkiertesByteMaskiert", "1 2\x07 3", 4, "1 2\\x07 3", "   ?"},
-        Fensterfall{"TabUndSteuerbyteVorDerSpalte", "\t\x02\tx", 4, "\t\\x02\tx", "\t    \t?"},
-        Fensterfall{"C1ByteUndLatin1", "\xE4 \x85\x7F 2x", 7, "\xE4 \\x85\\x7F 2x",
+        Fensterfall{"MarkedByteEscaped", "1 2\x07 3", 4, "1 2\\x07 3", "   ?"},
+        Fensterfall{"TabAndControlByteBeforeTheColumn", "\t\x02\tx", 4, "\t\\x02\tx", "\t    \t?"},
+        Fensterfall{"C1ByteAndLatin1", "\xE4 \x85\x7F 2x", 7, "\xE4 \\x85\\x7F 2x",
                     std::string(12, ' ') + "?"},
-        Fensterfall{"HinterDemEnde", "12", 5, "12", "  ?"},
-        Fensterfall{"TiefImLangenSatz", kLang, 5000, "..." + kLang.substr(4920, 160) + "...",
+        Fensterfall{"PastTheEnd", "12", 5, "12", "  ?"},
+        Fensterfall{"DeepInALongRecord", kLang, 5000, "..." + kLang.substr(4920, 160) + "...",
                     std::string(3 + 79, ' ') + "?"},
-        Fensterfall{"AmAnfangDesLangenSatzes", kLang, 1, kLang.substr(0, 160) + "...", "?"},
-        Fensterfall{"AmEndeDesLangenSatzes", kLang, 10000, "..." + kLang.substr(9840),
+        Fensterfall{"StartOfALongRecord", kLang, 1, kLang.substr(0, 160) + "...", "?"},
+        Fensterfall{"EndOfALongRecord", kLang, 10000, "..." + kLang.substr(9840),
                     std::string(3 + 159, ' ') + "?"},
-        Fensterfall{"HinterDemEndeDesLangenSatzes", kLang, 10001, "..." + kLang.substr(9841),
+        Fensterfall{"PastTheEndOfALongRecord", kLang, 10001, "..." + kLang.substr(9841),
                     std::string(3 + 159, ' ') + "?"},
-        Fensterfall{"LangerSatzAusSteuerbytes", std::string(10000, '\x1B'), 5000,
+        Fensterfall{"LongRecordOfControlBytes", std::string(10000, '\x1B'), 5000,
                     "..." + Mal(40, "\\x1B") + "...", std::string(3 + 19 * 4, ' ') + "?"},
-        Fensterfall{"TabsImLangenSatz", Mal(1000, "\t1"), 1500,
+        Fensterfall{"TabsInALongRecord", Mal(1000, "\t1"), 1500,
                     "..." + Mal(80, "\t1") + "...", "   " + Mal(39, "\t ") + "\t?"}),
     [](const testing::TestParamInfo<Fensterfall>& info) { return info.param.name; });
 
 // Over random records and columns: the window is the escaped record around
 // the column, no wider than kAnzeigebreite, "..." exactly where it cuts, and
 // the marker stands where the marked byte's text begins.
-TEST(Satzfenster, MarkeStehtImmerUnterDemMarkiertenByte) {
+TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
   std::mt19937 zufall(1848);
   for (int runde = 0; runde < 3000; ++runde) {
     std::string satz(zufall() % 700, ' ');
@@ -331,7 +331,7 @@ TEST(Satzfenster, MarkeStehtImmerUnterDemMarkiertenByte) {
       if (c == '.') c = '\t';  // "..." stays the tool's own
     }
     const std::size_t spalte = 1 + zufall() % (satz.size() + 2);
-    SCOPED_TRACE(testing::Message() << "runde " << runde << ", spalte " << spalte);
+    SCOPED_TRACE(testing::Message() << "round " << runde << ", column " << spalte);
     const Satzanzeige anzeige = ZeigeSatz(satz, spalte);
 
     // The record escaped whole, and where each byte's text begins in it.
@@ -394,9 +394,9 @@ const std::string kZiffern(10000, '7');
 const std::string kBefund = "grid record of point (4, 2): found the indices " + std::string(300, '1') +
                             " where x index 4 and y index 2 are expected";
 
-class Werte : public testing::TestWithParam<Wertfall> {};
+class Eingabewerte : public testing::TestWithParam<Wertfall> {};
 
-TEST_P(Werte, ErsteZeileGenau) {
+TEST_P(Eingabewerte, MessageLineExactly) {
   const Wertfall& fall = GetParam();
   const Laufausgang ausgang = Fange([&] { MeldeLaufzeitfehler(fall.fehler); });
   const auto zeilen = Zeilen(ausgang.fehler);
@@ -405,26 +405,26 @@ TEST_P(Werte, ErsteZeileGenau) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Werte, Werte,
+    Werte, Eingabewerte,
     testing::Values(
-        Wertfall{"TextMitEscapeSequenz", MitWert(Fehlerart::TextStattZahl, "'a\x1B[2J\tb\x9B'"),
+        Wertfall{"QuotedTextWithEscapeSequence", MitWert(Fehlerart::TextStattZahl, "'a\x1B[2J\tb\x9B'"),
                  "Kragenglaetter: warning (182): quoted text 'a\\x1B[2J\tb\\x9B' where a number is "
                  "expected, file gelaende.top, record 7"},
-        Wertfall{"LangeZahl", MitWert(Fehlerart::GanzzahlBereich, kZiffern),
+        Wertfall{"LongNumber", MitWert(Fehlerart::GanzzahlBereich, kZiffern),
                  "Kragenglaetter: error (171): integer " + kZiffern.substr(0, 160) +
                      "... out of range, file gelaende.top, record 7"},
-        Wertfall{"ZahlMitSteuerbytes", MitWert(Fehlerart::RealBereich, std::string(50, '\x1B')),
+        Wertfall{"NumberOfControlBytes", MitWert(Fehlerart::RealBereich, std::string(50, '\x1B')),
                  "Kragenglaetter: error (176): real " + Mal(40, "\\x1B") +
                      "... out of range, file gelaende.top, record 7"},
-        Wertfall{"Wiederholung", MitWert(Fehlerart::Wiederholungsfaktor, "0*\x7F"),
+        Wertfall{"RepeatCount", MitWert(Fehlerart::Wiederholungsfaktor, "0*\x7F"),
                  "Kragenglaetter: error (185): malformed repeat factor in 0*\\x7F, file gelaende.top, "
                  "record 7"},
-        Wertfall{"BefundBleibtGanz", MitWert(Fehlerart::Gittersatz, kBefund),
+        Wertfall{"GridFindingStaysWhole", MitWert(Fehlerart::Gittersatz, kBefund),
                  "Kragenglaetter: error (190): " + kBefund + ", file gelaende.top, record 7"},
-        Wertfall{"RiesigerBefund", MitWert(Fehlerart::Gittersatz, "found " + kZiffern),
+        Wertfall{"HugeGridFinding", MitWert(Fehlerart::Gittersatz, "found " + kZiffern),
                  "Kragenglaetter: error (190): found " + kZiffern.substr(0, 474) +
                      "..., file gelaende.top, record 7"},
-        Wertfall{"NameInUtf8MitSteuerbytes",
+        Wertfall{"Utf8NameWithControlBytes",
                  MitWert(Fehlerart::Dateiende, "", "g\xC3\xA4l\x1B]0;x\x07\x85nde.top"),
                  "Kragenglaetter: severe error (21): end of file, file "
                  "g\xC3\xA4l\\x1B]0;x\\x07\x85nde.top, record 7"}),
