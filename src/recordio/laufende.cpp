@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "recordio/anzeige.h"
 #include "recordio/satzdatei.h"
 
 int Stufe(Fehlerart art) {
@@ -45,6 +46,10 @@ std::string zeichenname(unsigned char c) {
   return text;
 }
 
+// What grid-record faults say is the tool's own wording, longer than a value,
+// with tokens of the record in it.
+constexpr std::size_t kBefundbreite = 3 * kAnzeigebreite;
+
 std::string meldungstext(const Laufzeitfehler& f) {
   switch (f.art) {
     case Fehlerart::ZeichenInZahl: {
@@ -53,18 +58,21 @@ std::string meldungstext(const Laufzeitfehler& f) {
       return "character " + zeichenname(c) + " cannot stand in a number";
     }
     case Fehlerart::TextStattZahl:
-      return "quoted text " + (f.wert.empty() ? "" : f.wert + " ") + "where a number is expected";
+      return "quoted text " + (f.wert.empty() ? "" : ZeigeText(f.wert) + " ") +
+             "where a number is expected";
     case Fehlerart::Wiederholungsfaktor:
-      return "malformed repeat factor in " + f.wert;
+      return "malformed repeat factor in " + ZeigeText(f.wert);
     case Fehlerart::GanzzahlBereich:
-      return "integer " + f.wert + " out of range";
+      return "integer " + ZeigeText(f.wert) + " out of range";
     case Fehlerart::RealBereich:
-      return "real " + f.wert + " out of range";
+      return "real " + ZeigeText(f.wert) + " out of range";
     case Fehlerart::Gittersatz:
-      return f.wert;
+      return ZeigeText(f.wert, kBefundbreite);
     case Fehlerart::Dateiende:
       return "end of file";
     case Fehlerart::Dateioperation:
+      // A failure the system did not report has its reason and nothing else.
+      if (f.fehlernummer == 0 && !f.grund.empty()) return f.grund;
       return (f.grund.empty() ? std::string(std::strerror(f.fehlernummer)) : f.grund) + ": " + f.operation +
              " failed (error " + std::to_string(f.fehlernummer) + ")";
     case Fehlerart::Speicher:
@@ -80,9 +88,9 @@ void zeile(const std::string& text) {
 
 }  // namespace
 
-[[noreturn]] void BeendeLauf(std::string fehlerzeile) {
+[[noreturn]] void BeendeLauf(std::string fehlerzeile, std::vector<Fremdbereich> fremd) {
   SchliesseAlleDateien(true);
-  throw LaufEnde{0, std::move(fehlerzeile)};
+  throw LaufEnde{0, std::move(fehlerzeile), std::move(fremd)};
 }
 
 [[noreturn]] void MeldeLaufzeitfehler(const Laufzeitfehler& f) {
@@ -94,17 +102,14 @@ void zeile(const std::string& text) {
           std::to_string(f.kb_belegt) + " KB in use, " + std::to_string(f.kb_benoetigt) +
           " KB required");
   } else {
-    std::string text = kopf + meldungstext(f) + ", file " + f.datei;
+    std::string text = kopf + meldungstext(f) + ", file " + ZeigeDateinamen(f.datei);
     if (f.satznummer > 0) text += ", record " + std::to_string(f.satznummer);
     zeile(text);
     if (f.art == Fehlerart::ZeichenInZahl || (f.art == Fehlerart::Gittersatz && f.spalte > 0)) {
       zeile("position " + std::to_string(f.spalte) + " in the record:");
-      zeile(f.satz);
-      // Tabs are repeated so that the marker lines up under the character.
-      std::string marke;
-      for (std::size_t i = 0; i + 1 < f.spalte && i < f.satz.size(); ++i)
-        marke += f.satz[i] == '\t' ? '\t' : ' ';
-      zeile(marke + "?");
+      const Satzanzeige anzeige = ZeigeSatz(f.satz, f.spalte);
+      zeile(anzeige.satz);
+      zeile(anzeige.marke);
     }
     zeile("at: " + f.ort);
   }

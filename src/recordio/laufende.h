@@ -10,12 +10,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A stretch of a log record that is not the tool's own text but a name as
+// the system spells it: bytes to pass on as they are, not ISO 8859-1.
+struct Fremdbereich {
+  std::size_t anfang = 0, laenge = 0;
+  bool operator==(const Fremdbereich&) const = default;
+};
 
 struct LaufEnde {
   int status;
   // The FEHLER line that ended a normal stop (a log record, ISO 8859-1,
   // without its line end); empty when the run ended otherwise.
   std::string fehlerzeile = {};
+  // Where fehlerzeile holds names, in file order.
+  std::vector<Fremdbereich> fremd = {};
 };
 
 // Kinds of run-time fault; the value is the fault's fixed number.
@@ -47,18 +57,21 @@ struct Laufzeitfehler {
   std::size_t spalte = 0;   // column to mark in the record, from 1 (173, 190)
   std::string operation;    // failing file operation (22)
   int fehlernummer = 0;     // errno of the failing operation (22)
-  std::string grund;        // what the failure means, in place of the system's text (22)
+  std::string grund;        // what the failure means, in place of the system's text (22);
+                            // with fehlernummer 0 it is shown alone
   std::uint64_t kb_belegt = 0;     // memory already in use (912)
   std::uint64_t kb_benoetigt = 0;  // memory required (912)
 };
 
 // Normal stop: close every open file, write nothing, throw LaufEnde{0}
-// carrying the FEHLER line the run ended with, if any. A file that cannot be
-// closed turns this into a file-operation fault.
-[[noreturn]] void BeendeLauf(std::string fehlerzeile = {});
+// carrying the FEHLER line the run ended with, if any, and where it holds
+// names. A file that cannot be closed turns this into a file-operation fault.
+[[noreturn]] void BeendeLauf(std::string fehlerzeile = {}, std::vector<Fremdbereich> fremd = {});
 
 // Run-time diagnostic: write the diagnostic to standard error, close every
-// open file, throw LaufEnde{Stufe(art)}.
+// open file, throw LaufEnde{Stufe(art)}. What comes from the input (the
+// record, a value, a file name) is shown with its control bytes as \xNN,
+// and a record or value cut to a window (recordio/anzeige.h).
 [[noreturn]] void MeldeLaufzeitfehler(const Laufzeitfehler& fehler);
 
 // Shorthand for a failed file operation, with the current errno.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "recordio/laufende.h"
 
@@ -24,7 +25,8 @@ void Protokoll::schreibe(std::initializer_list<Wert> zeile) {
 }
 
 [[noreturn]] void Protokoll::brichAb(std::initializer_list<Wert> zeile) {
-  std::string satz = FormatiereListe(zeile);
+  std::vector<Fremdbereich> fremd;
+  std::string satz = FormatiereListe(zeile, &fremd);
   datei_.schreibeSatz(satz);
-  BeendeLauf(std::move(satz));
+  BeendeLauf(std::move(satz), std::move(fremd));
 }

@@ -19,7 +19,8 @@ class Protokoll {
 
   void schreibe(std::initializer_list<Wert> zeile);
 
-  // Writes the FEHLER line and stops the run normally.
+  // Writes the FEHLER line and stops the run normally; names in it are
+  // given as Wert::fremd, so that a console shows their bytes unchanged.
   [[noreturn]] void brichAb(std::initializer_list<Wert> zeile);
 
  private:

@@ -4,11 +4,13 @@
 
 #include "recordio/zahlausgabe.h"
 
-std::string FormatiereListe(std::initializer_list<Wert> werte) {
+std::string FormatiereListe(std::initializer_list<Wert> werte, std::vector<Fremdbereich>* fremd) {
   std::string satz = " ";
   bool nachText = false;
   for (const Wert& wert : werte) {
-    if (wert.art() == Wert::Art::Text) {
+    if (wert.istText()) {
+      if (fremd && wert.art() == Wert::Art::Fremdtext && !wert.text().empty())
+        fremd->push_back({satz.size(), wert.text().size()});
       satz += wert.text();
       nachText = true;
       continue;
@@ -22,7 +24,7 @@ std::string FormatiereListe(std::initializer_list<Wert> werte) {
     nachText = false;
   }
   // The blank after a number at the end of the record is dropped.
-  if (werte.size() > 0 && std::data(werte)[werte.size() - 1].art() != Wert::Art::Text)
+  if (werte.size() > 0 && !std::data(werte)[werte.size() - 1].istText())
     satz.pop_back();
   return satz;
 }

@@ -1,5 +1,7 @@
 #include "run/konsole.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -32,4 +34,17 @@ std::string FuerKonsole(std::string_view latin1) {
   }
   return text;
 #endif
+}
+
+std::string FuerKonsole(std::string_view satz, std::span<const Fremdbereich> fremd) {
+  std::string text;
+  std::size_t bis = 0;  // converted or passed on up to here
+  for (const Fremdbereich& bereich : fremd) {
+    if (bereich.anfang < bis || bereich.anfang > satz.size()) continue;
+    const std::size_t laenge = std::min(bereich.laenge, satz.size() - bereich.anfang);
+    text += FuerKonsole(satz.substr(bis, bereich.anfang - bis));
+    text += satz.substr(bereich.anfang, laenge);
+    bis = bereich.anfang + laenge;
+  }
+  return text + FuerKonsole(satz.substr(bis));
 }

@@ -46,8 +46,10 @@ int main(int argc, char** argv) {
     FuehreLaufAus(lauf);
   } catch (const LaufEnde& ende) {
     if (schalter->streng && ende.status == 0 && !ende.fehlerzeile.empty()) {
-      // The log line without the blank that starts every log record.
-      const std::string zeile = FuerKonsole(ende.fehlerzeile.substr(1)) + "\n";
+      // The log line without the blank that starts every log record; a
+      // name in it keeps its bytes.
+      std::string zeile = FuerKonsole(ende.fehlerzeile, ende.fremd) + "\n";
+      if (zeile.starts_with(' ')) zeile.erase(0, 1);
       std::fwrite(zeile.data(), 1, zeile.size(), stderr);
       return 1;
     }

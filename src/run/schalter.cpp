@@ -77,15 +77,20 @@ which only the first 36 columns of every grid record change.
 
 Run it in a working folder that holds the control file Kragenglaetter.inp:
   record 1  name of the topography file to read
-  record 2  name of the topography file to write (blank: asked for on the console)
+  record 2  name of the topography file to write (blank: asked for on the
+            console)
   record 3  collar width K in grid rows, at least 10 and less than half of
             each grid size
   record 4  number of smoothing passes P, at least 10
 Relative names are taken from the working folder. The output takes the place
-of a file of its name only once it is complete. The run log
-Kragenglaetter.log (ISO 8859-1, CR LF) is written in the working folder; its
-last line tells how the run ended: the line ending in "erfolgreich
-geschrieben!" or a line beginning with FEHLER.
+of a file of its name only once it is complete; it is written in place
+instead when an existing output is no regular file (a device, a FIFO) or has
+further hard links, or when its folder takes no new file at all although the
+output itself can be written.
+
+The run log Kragenglaetter.log (ISO 8859-1, CR LF) is written in the working
+folder; its last line tells how the run ended: the line ending in
+"erfolgreich geschrieben!" or a line beginning with FEHLER.
 
 Options:
   -h, --help     show this help and exit
@@ -103,12 +108,19 @@ Exit status:
       FEHLER line as well)
   1   with --strict: the run ended with a FEHLER line
   2   an unknown or repeated argument; nothing was done
-  4   warning: a character that cannot stand in a number
-  8   error: a number out of range, or a grid record that does not stand for
-      its point (its own five values within columns 1-36, numbered in order)
-  12  serious error: an input that ends early, a failing file operation, or
-      another run active in the working folder
+  4   warning: a character that cannot stand in a number, or quoted text
+      where a number is expected
+  8   error: a number out of range; a malformed repeat count; a grid record
+      that does not stand for its point (its own five values within columns
+      1-36, numbered in order); a grid or value the record layout cannot
+      hold (more than 998 stored rows or 9998 stored columns; a smoothed
+      height, YDX or YDY that would not fit its columns)
+  12  serious error: an input that ends early, a failing file operation, an
+      input that changed during the run, or another run active in the
+      working folder
   16  unrecoverable error: the grid does not fit in memory
-Statuses 4 to 16 come with a diagnostic on standard error.
+Statuses 4 to 16 come with a diagnostic on standard error. It shows at most
+about 160 characters of a record or value from the input, "..." where cut,
+and control bytes as \xNN.
 )";
 }

@@ -79,13 +79,14 @@ void LeseSteuerdatei(Lauf& lauf) {
   const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
   const std::string ausgabe(OhneEndblanks(lauf.cOutputTopDatei));
   Protokoll& protokoll = lauf.protokoll;
-  protokoll.schreibe({" ORVANT-PC Input-Top-Datei             : ", eingabe});
-  protokoll.schreibe({" Gegl\xE4ttete ORVANT-PC Output-Top-Datei : ", ausgabe});
+  protokoll.schreibe({" ORVANT-PC Input-Top-Datei             : ", Wert::fremd(eingabe)});
+  protokoll.schreibe({" Gegl\xE4ttete ORVANT-PC Output-Top-Datei : ", Wert::fremd(ausgabe)});
   protokoll.schreibe({" Anzahl Kragenreihen                   : ", lauf.iAnzahlKragenreihen});
   protokoll.schreibe({" Anzahl der Gl\xE4ttungsdurchl\xE4ufe        : ",
                       lauf.iAnzahlGlaettungsdurchlaeufe});
 
-  if (!Existiert(eingabe)) protokoll.brichAb({"FEHLER: Datei ", eingabe, " existiert nicht"});
+  if (!Existiert(eingabe))
+    protokoll.brichAb({"FEHLER: Datei ", Wert::fremd(eingabe), " existiert nicht"});
   // Writing the output truncates it before the input is read again: a name
   // that leads to the input (or to the control file or the log) would
   // destroy it, whatever its spelling.

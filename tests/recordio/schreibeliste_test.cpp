@@ -56,4 +56,26 @@ TEST(SchreibeListe, LinesAsTheLogHasThem) {
   EXPECT_EQ(Saetze(datei.inhalt()), erwartet);
 }
 
+// A name is written as a text would be, byte for byte; the record notes
+// where it stands and nothing else changes.
+TEST(FormatiereListe, NamesAreWrittenAsTextsAndNoted) {
+  const std::string name = "g\xC3\xA4lande.top", anderer = "glatt\x1B.top";
+  std::vector<Fremdbereich> fremd;
+  const std::string satz =
+      FormatiereListe({"FEHLER: Datei ", Wert::fremd(name), " existiert nicht"}, &fremd);
+  EXPECT_EQ(satz, FormatiereListe({"FEHLER: Datei ", name, " existiert nicht"}));
+  EXPECT_EQ(satz, " FEHLER: Datei g\xC3\xA4lande.top existiert nicht");
+  EXPECT_EQ(fremd, (std::vector<Fremdbereich>{{15, name.size()}}));
+
+  // Blanks around numbers as after and before any text; empty names leave no mark.
+  fremd.clear();
+  const std::string gemischt =
+      FormatiereListe({Wert::fremd(name), 5, Wert::fremd(""), 2.5f, Wert::fremd(anderer), 7}, &fremd);
+  EXPECT_EQ(gemischt, FormatiereListe({name, 5, "", 2.5f, anderer, 7}));
+  ASSERT_EQ(fremd.size(), 2u);
+  EXPECT_EQ(gemischt.substr(fremd[0].anfang, fremd[0].laenge), name);
+  EXPECT_EQ(gemischt.substr(fremd[1].anfang, fremd[1].laenge), anderer);
+  EXPECT_EQ(FormatiereListe({3, Wert::fremd(name)}), FormatiereListe({3, name}));
+}
+
 }  // namespace

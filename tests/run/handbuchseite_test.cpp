@@ -42,4 +42,37 @@ TEST(Handbuchseite, BeschreibtJedenSchalterDerHilfe) {
     EXPECT_TRUE(aufDerSeite.contains(schalter)) << schalter << " is missing from " KRAGEN_MANPAGE;
 }
 
+// The exit statuses: the numbers the help lists under "Exit status:" and
+// those the page's EXIT STATUS section gives each a paragraph.
+std::set<int> StatusDerHilfe(const std::string& hilfe) {
+  static const std::regex kZeile(R"(\n  (\d+) +\S)");
+  std::set<int> status;
+  const std::string teil = hilfe.substr(hilfe.find("Exit status:"));
+  for (std::sregex_iterator it(teil.begin(), teil.end(), kZeile), ende; it != ende; ++it)
+    status.insert(std::stoi((*it)[1]));
+  return status;
+}
+
+std::set<int> StatusDerSeite(const std::string& seite) {
+  static const std::regex kAbsatz(R"(\n\.TP\n\.B (\d+)\n)");
+  std::set<int> status;
+  const std::size_t anfang = seite.find("\n.SH EXIT STATUS"), ende = seite.find("\n.SH ", anfang + 1);
+  const std::string teil = seite.substr(anfang, ende - anfang);
+  for (std::sregex_iterator it(teil.begin(), teil.end(), kAbsatz), e; it != e; ++it)
+    status.insert(std::stoi((*it)[1]));
+  return status;
+}
+
+TEST(Handbuchseite, NenntJedenAustrittsstatusDerHilfe) {
+  Arbeitsverzeichnis wd;
+  const Laufergebnis hilfe = wd.starte("", true, Pruefling(), "--help");
+  ASSERT_EQ(hilfe.status, 0) << hilfe.fehler;
+  std::ifstream datei(KRAGEN_MANPAGE, std::ios::binary);
+  ASSERT_TRUE(datei) << KRAGEN_MANPAGE;
+  const std::string seite{std::istreambuf_iterator<char>(datei), {}};
+  const std::set<int> alle = {0, 1, 2, 4, 8, 12, 16};
+  EXPECT_EQ(StatusDerHilfe(hilfe.ausgabe), alle) << hilfe.ausgabe;
+  EXPECT_EQ(StatusDerSeite(seite), alle);
+}
+
 }  // namespace

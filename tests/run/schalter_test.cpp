@@ -103,6 +103,37 @@ TEST(Befehlszeile, StrengZeigtDieFehlerzeileLesbarUndDasProtokollBleibtGleich) {
     EXPECT_EQ(lauf.fehler, lesbar + "\xC3\xB6\xC3\x9F" "er gleich 10 sein\n");
 }
 
+// A name in the FEHLER line is not the tool's text: its UTF-8 bytes reach
+// the console unchanged (a Windows console too), and the log is the same.
+TEST(Befehlszeile, StrengZeigtDenNamenMitSeinenBytes) {
+  const std::string name = "g\xC3\xA4lande.top";
+  Arbeitsverzeichnis ohne, mit;
+  for (const Arbeitsverzeichnis* wd : {&ohne, &mit})
+    wd->schreibe("Kragenglaetter.inp", name + "\r\nglatt.top\r\n10\r\n10\r\n");
+  EXPECT_EQ(ohne.starte().status, 0);
+  const Laufergebnis lauf = mit.starte("", true, Pruefling(), "--strict");
+  EXPECT_EQ(lauf.status, 1);
+  EXPECT_EQ(lauf.fehler, "FEHLER: Datei " + name + " existiert nicht\n");
+  const std::string protokoll = mit.lies("Kragenglaetter.log");
+  EXPECT_EQ(protokoll, ohne.lies("Kragenglaetter.log"));
+  EXPECT_TRUE(protokoll.ends_with(Protokollzeilen({"FEHLER: Datei " + name + " existiert nicht"})))
+      << protokoll;
+}
+
+// The help fits a terminal of 80 columns and holds nothing but printable ASCII.
+TEST(Befehlszeile, HilfePasstInAchtzigSpalten) {
+  Arbeitsverzeichnis wd;
+  const Laufergebnis lauf = wd.starte("", true, Pruefling(), "--help");
+  ASSERT_EQ(lauf.status, 0);
+  std::size_t anfang = 0;
+  for (std::size_t lf; (lf = lauf.ausgabe.find('\n', anfang)) != std::string::npos; anfang = lf + 1) {
+    const std::string zeile = lauf.ausgabe.substr(anfang, lf - anfang);
+    EXPECT_LE(zeile.size(), 80u) << zeile;
+    for (const char c : zeile) EXPECT_TRUE(c >= ' ' && c <= '~') << zeile;
+  }
+  EXPECT_EQ(anfang, lauf.ausgabe.size());
+}
+
 TEST(Befehlszeile, VersionIstEineZeileMitNameUndVersion) {
   Arbeitsverzeichnis wd;
   const Laufergebnis lauf = wd.starte("", true, Pruefling(), "--version");

@@ -17,6 +17,23 @@ std::string Steuer(const std::string& aus = "glatt.top") {
   return "gelaende.top\r\n" + aus + "\r\n10\r\n10\r\n";
 }
 
+// Standard error that a terminal can show safely: no control bytes but line
+// ends and tabs, no C1 controls, no line longer than a diagnostic's window
+// and its own words.
+void ErwarteHarmloseDiagnose(const std::string& fehler, const std::string& fall = "") {
+  std::size_t zeilenanfang = 0;
+  for (std::size_t i = 0; i < fehler.size(); ++i) {
+    const auto b = static_cast<unsigned char>(fehler[i]);
+    EXPECT_FALSE((b < 0x20 && b != '\n' && b != '\t') || (b >= 0x7F && b <= 0x9F))
+        << fall << ": byte " << static_cast<int>(b) << " at " << i << " of\n" << fehler;
+    if (b == '\n') {
+      EXPECT_LE(i - zeilenanfang, 640u) << fall << ": line at " << zeilenanfang;
+      zeilenanfang = i + 1;
+    }
+  }
+  EXPECT_EQ(zeilenanfang, fehler.size()) << fall << ": last line without line end";
+}
+
 class Stoerfall : public testing::Test {
  protected:
   // Runs with these inputs and checks they came through unchanged.
@@ -94,7 +111,25 @@ TEST_F(Stoerfall, UnfoermigeSaetze) {
     } else {
       EXPECT_FALSE(lauf.fehler.empty()) << fall.name;
     }
+    ErwarteHarmloseDiagnose(lauf.fehler, fall.name);
   }
+}
+
+// A record that would clear the screen and retitle the terminal is shown
+// with its control bytes named, the marker under the first of them.
+TEST_F(Stoerfall, SteuerbytesImSatzErreichenDasTerminalNicht) {
+  std::string top = EinfachesGitter(22, 22);
+  const std::string satz = "3 3 1 1 3";
+  const std::string boese = "3 3 1 1 \x1B[2J\x1B]0;x\x07\x9B" + std::string(3000, '7');
+  top.replace(top.find("\r\n" + satz + "\r\n") + 2, satz.size(), boese);
+  const Laufergebnis lauf = Starte(top, Steuer());
+  EXPECT_EQ(lauf.status, 4) << lauf.fehler;
+  ErwarteHarmloseDiagnose(lauf.fehler);
+  const std::string gezeigt = "3 3 1 1 \\x1B[2J\\x1B]0;x\\x07\\x9B" + std::string(160 - 31, '7') + "...";
+  EXPECT_NE(lauf.fehler.find("character 0x1B cannot stand in a number, file gelaende.top, record "),
+            std::string::npos) << lauf.fehler;
+  EXPECT_NE(lauf.fehler.find("\nposition 9 in the record:\n" + gezeigt + "\n        ?\n"),
+            std::string::npos) << lauf.fehler;
 }
 
 TEST_F(Stoerfall, ZufallsbytesAlsEingaben) {
@@ -107,6 +142,7 @@ TEST_F(Stoerfall, ZufallsbytesAlsEingaben) {
   for (int runde = 0; runde < 8; ++runde) {
     const Laufergebnis top = Starte(bytes(5000), Steuer());
     EXPECT_TRUE(top.status == 0 || top.status == 4 || top.status == 8 || top.status == 12) << top.fehler;
+    ErwarteHarmloseDiagnose(top.fehler);
     const std::string steuer = bytes(300);
     wd.schreibe("Kragenglaetter.inp", steuer);
     const Laufergebnis lauf = wd.starte();
