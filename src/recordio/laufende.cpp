@@ -98,9 +98,11 @@ void zeile(const std::string& text) {
   std::string kopf = "Kragenglaetter: " + std::string(stufenname(stufe)) + " (" +
                      std::to_string(static_cast<int>(f.art)) + "): ";
   if (f.art == Fehlerart::Speicher) {
-    zeile(kopf + "the dynamic work area cannot be reserved for lack of memory: " +
-          std::to_string(f.kb_belegt) + " KB in use, " + std::to_string(f.kb_benoetigt) +
-          " KB required");
+    // Memory that ran out beside the fields has no sizes to show.
+    std::string text = kopf + "the dynamic work area cannot be reserved for lack of memory";
+    if (f.kb_benoetigt > 0)
+      text += ": " + std::to_string(f.kb_belegt) + " KB in use, " + std::to_string(f.kb_benoetigt) + " KB required";
+    zeile(text);
   } else {
     std::string text = kopf + meldungstext(f) + ", file " + ZeigeDateinamen(f.datei);
     if (f.satznummer > 0) text += ", record " + std::to_string(f.satznummer);

@@ -2,6 +2,8 @@
 // along its four lateral boundaries. Started in the working directory that
 // holds Kragenglaetter.inp; see --help.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "recordio/laufende.h"
@@ -54,5 +56,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     return ende.status;
+  } catch (const std::bad_alloc&) {
+    // Out of memory even for the diagnostic; the run's files are closed and
+    // a temporary output removed by now.
+    std::fputs("Kragenglaetter: unrecoverable error (912): out of memory\n", stderr);
+    return Stufe(Fehlerart::Speicher);
+  } catch (const std::exception& fehler) {
+    std::fprintf(stderr, "Kragenglaetter: unrecoverable error: %s\n", fehler.what());
+    return Stufe(Fehlerart::Speicher);
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "recordio/anzeige.h"
 #include "recordio/zahleingabe.h"
 
 namespace {
@@ -85,7 +86,7 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
   const auto melde = [&](std::size_t spalte, std::string text) {
     if (!zusammengewachsen) return Befund(satz, spalte, std::move(text));
     return Befund(satz, xStelle.ende - 3,
-                  "the indices " + std::string(xText) + " where x index " + std::to_string(x) +
+                  "the indices " + ZeigeText(xText) + " where x index " + std::to_string(x) +
                       " and y index " + std::to_string(y) +
                       " are expected: a four-digit y index has run into the x index (grids of more "
                       "than 998 stored rows cannot be written in this layout)");

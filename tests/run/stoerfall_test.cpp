@@ -177,4 +177,33 @@ TEST_F(Stoerfall, SpeicherBleibtInDerRegelBeiJederThreadzahl) {
   EXPECT_EQ(wd.lies("glatt.top"), ausgabe);
 }
 
+// Under any limit of address space a run ends with its success or the
+// memory diagnostic, never by abort, and leaves no file beside its output.
+// Just below the least that suffices, the fields fit and something after
+// them does not: those limits are tried closely.
+TEST_F(Stoerfall, JedeSpeichergrenzeEndetGeordnet) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take address space of their own";
+#endif
+  if (UnterWine()) GTEST_SKIP() << "Linux limits";
+  wd.schreibe("gelaende.top", EinfachesGitter(1000, 500));
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  const auto laufeMit = [&](int kb) {
+    const Laufergebnis lauf =
+        wd.starte("", true, "ulimit -v " + std::to_string(kb) + " && " + Pruefling(), "--threads 4");
+    EXPECT_TRUE(lauf.status == 0 || lauf.status == 16) << kb << " KB: " << lauf.status << "\n" << lauf.fehler;
+    EXPECT_LE(Auflistung(wd.pfad()).size(), 4u) << kb << " KB";
+    return lauf.status;
+  };
+  // The C library itself needs some megabytes; above that, search.
+  int zuwenig = 10 * 1024, genug = 64 * 1024;
+  ASSERT_EQ(laufeMit(zuwenig), 16);
+  ASSERT_EQ(laufeMit(genug), 0);
+  while (genug - zuwenig > 32) {
+    const int mitte = (zuwenig + genug) / 2;
+    (laufeMit(mitte) == 0 ? genug : zuwenig) = mitte;
+  }
+  for (int kb = genug - 32; kb > genug - 1024; kb -= 32) EXPECT_EQ(laufeMit(kb), 16) << kb << " KB";
+}
+
 }  // namespace
