@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "recordio/leseliste.h"
+#include "records/leseliste.h"
 #include "topo/gittersatz.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "recordio/schreibeliste.h"
-#include "recordio/zahlausgabe.h"
+#include "records/schreibeliste.h"
+#include "numbers/zahlausgabe.h"
 #include "topo/zeilenanfang.h"
 
 namespace {

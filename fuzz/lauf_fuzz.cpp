@@ -16,8 +16,8 @@
 
 #include "fuzz_datei.h"
 #include "rueckweg.h"
-#include "recordio/laufende.h"
-#include "recordio/satzdatei.h"
+#include "run/laufende.h"
+#include "records/satzdatei.h"
 #include "run/lauf.h"
 #include "run/steuerdatei.h"
 #include "smoothing/kragenglaettung.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz_datei.h"
-#include "recordio/laufende.h"
-#include "recordio/leseliste.h"
+#include "run/laufende.h"
+#include "records/leseliste.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
   if (groesse < 2) return 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "recordio/zahleingabe.h"
+#include "numbers/zahleingabe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
   const std::string_view text(reinterpret_cast<const char*>(daten), groesse);

@@ -7,17 +7,16 @@
 
 #include <bit>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "recordio/laufende.h"
-#include "recordio/protokoll.h"
-#include "recordio/satzdatei.h"
-#include "recordio/textsatz.h"
-#include "recordio/zahleingabe.h"
+#include "numbers/zahleingabe.h"
+#include "records/laufzeitfehler.h"
+#include "records/satzdatei.h"
+#include "records/textsatz.h"
+#include "run/laufende.h"
 #include "smoothing/gitterfelder.h"
 #include "topo/topleser.h"
 
@@ -41,21 +40,19 @@ inline std::string_view Spalten(std::string_view satz, std::size_t a, std::size_
 }  // namespace rueckweg
 
 // Empty when the output at ausgabe reads back as written from the input at
-// eingabe; else what differs. protokoll is a scratch file for the reader's log.
-inline std::string PruefeRueckweg(const std::string& eingabe, const std::string& ausgabe,
-                                  const std::string& protokoll) {
+// eingabe; else what differs.
+inline std::string PruefeRueckweg(const std::string& eingabe, const std::string& ausgabe) {
   using namespace rueckweg;
   Gitterfelder felder;
   Topkopf kopf;
   try {
-    Protokoll log;
-    log.oeffne(protokoll);
-    kopf = LeseTopDatei(ausgabe, 0, log, felder, 0, 1);
-  } catch (const LaufEnde& ende) {
-    return "the output does not read back (status " + std::to_string(ende.status) + ")";
+    Topleser leser(ausgabe);
+    const Topgroessen g = leser.leseGroessen();
+    if (ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz, 0)) return "the output's grid takes too much memory";
+    kopf = leser.leseRest(felder, 1);
+  } catch (const Laufzeitfehler& fehler) {
+    return "the output does not read back: " + Diagnose(fehler);
   }
-  std::error_code egal;
-  std::filesystem::remove(protokoll, egal);
 
   const std::vector<std::string> ein = Saetze(eingabe), aus = Saetze(ausgabe);
   const auto breite = static_cast<std::size_t>(felder.Nx) + 4;

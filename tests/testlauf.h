@@ -132,8 +132,7 @@ class Arbeitsverzeichnis {
       return std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : pfad_ / name;
     };
     if (!std::filesystem::is_regular_file(ort(namen[1]), fehler)) return;
-    const std::string protokoll = pfad_.string() + ".rueckweg.log";
-    const std::string befund = PruefeRueckweg(ort(namen[0]).string(), ort(namen[1]).string(), protokoll);
+    const std::string befund = PruefeRueckweg(ort(namen[0]).string(), ort(namen[1]).string());
     EXPECT_EQ(befund, "") << "in " << pfad_;
   }
 

@@ -1,42 +1,119 @@
 #include "run/lauf.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <iostream>
 #include <new>
+#include <optional>
+#include <string>
 
-#include "recordio/laufende.h"
-#include "recordio/pruefpunkt.h"
-#include "recordio/textsatz.h"
+#include "records/laufzeitfehler.h"
+#include "records/textsatz.h"
+#include "run/arbeitsordner.h"
+#include "run/lauf_test_helper.h"
+#include "run/namensabfrage.h"
+#include "run/protokoll.h"
 #include "run/steuerdatei.h"
+#include "smoothing/gitterfelder.h"
 #include "smoothing/kragenglaettung.h"
+#include "system/dateien.h"
+#include "system/grossspeicher.h"
+#include "system/pruefpunkt.h"
+#include "system/unterbrechung.h"
+#include "topo/topleser.h"
 #include "topo/topschreiber.h"
 
 namespace {
 
-[[noreturn]] void Schritte(Lauf& lauf) {
-  lauf.protokoll.oeffne(kProtokoll);
-  LeseSteuerdatei(lauf);
-  const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
-  // Nothing more is read from the control file.
-  lauf.steuerdatei.schliesse();
-  lauf.kopf = LeseTopDatei(eingabe, lauf.iAnzahlKragenreihen, lauf.protokoll, lauf.felder,
-                           lauf.speicherKB, lauf.threads);
+constexpr const char* kZuGross =
+    "FEHLER: Kragenbereich (=Variable iAnzahlKragenreihen) zu gro\xDF gew\xE4hlt "
+    "(gr\xF6\xDF" "er als Nx/2 oder Ny/2)";
+constexpr const char* kNichtSchreibbar =
+    "FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden";
+constexpr const char* kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!";
+
+// The passes a run takes at most; the fuzzer lowers it to stay quick.
+std::int32_t gHoechsteDurchlaeufe = INT32_MAX;
+
+// The output's name; a blank one is asked for on the console, and a name
+// typed there passes the same guard as one from the control file.
+std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte) {
+  const std::string name(OhneEndblanks(werte.cOutputTopDatei));
+  if (!name.empty()) return ordner.datei(name);
+  const std::vector<std::string> geschuetzt = GeschuetzteDateien(ordner, werte);
+  const std::optional<std::string> antwort =
+      FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
+        return kandidat.find('\0') == std::string::npos && !FuehrtAufGeschuetzte(ordner.datei(kandidat), geschuetzt);
+      });
+  if (!antwort) throw Dateifehler("standard input", "read", ENODATA, "asking for the output file name");
+  return ordner.datei(*antwort);
+}
+
+// The steps of a run: the FEHLER line it ends with, or nothing on success.
+std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll) {
+  const Arbeitsordner ordner(auftrag.ordner);
+  protokoll.oeffne(ordner.datei(kProtokoll));
+  Steuerwerte werte;
+  if (auto fehler = LeseSteuerdatei(ordner, protokoll, werte)) return fehler;
+  const std::string eingabe = ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei)));
+
+  // The collar must be strictly narrower than half of each stored size, so
+  // that the collars at opposite sides never overlap; no size is logged and
+  // no memory taken for a grid that fails.
+  Topleser leser(eingabe);
+  const Topgroessen g = leser.leseGroessen();
+  const std::int32_t K = werte.iAnzahlKragenreihen;
+  if (K >= g.Nx / 2 || K >= g.Ny / 2) return protokoll.fehler({kZuGross});
+  protokoll.schreibe({" Nx,Ny,Nz aus ORVANT-Top-Datei: ", g.Nx, g.Ny, g.Nz});
+  Gitterfelder felder;
+  if (const auto mangel = ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz, auftrag.speicherKB,
+                                              Grossspeicherquelle())) {
+    Laufzeitfehler fehler{Fehlerart::Speicher};
+    fehler.ort = "ErzeugeGitterfelder";
+    fehler.kb_belegt = mangel->kbBelegt;
+    fehler.kb_benoetigt = mangel->kbBenoetigt;
+    throw fehler;
+  }
+  const Topkopf kopf = leser.leseRest(felder, auftrag.threads);
+  protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
+  protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
+  protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
   Erreiche(Pruefpunkt::EingabeGelesen);
-  GlaetteKragen(lauf.felder, lauf.iAnzahlKragenreihen, lauf.iAnzahlGlaettungsdurchlaeufe);
-  SchreibeTopDatei({eingabe, std::string(OhneEndblanks(lauf.cOutputTopDatei)),
-                    GeschuetzteDateien(lauf), lauf.kopf.nKopfzeilen, lauf.threads, lauf.kopf.kennung},
-                   lauf.felder, lauf.protokoll);
+
+  GlaetteKragen(felder, K, std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe));
+
+  Ausgabedatei ausgabe;
+  if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte))) return protokoll.fehler({kNichtSchreibbar});
+  SchreibeTopDatei({eingabe, kopf.kennung, kopf.nKopfzeilen, auftrag.threads}, felder, ausgabe);
+  // An interruption from here on waits for the success line: the run has
+  // either left the output as it was or logged its success.
+  Unterbrechungssperre sperre;
+  Erreiche(Pruefpunkt::VorDemErsetzen);
+  ausgabe.ersetze();
+  protokoll.schreibe({kErfolg});
+  return std::nullopt;
 }
 
 }  // namespace
 
-[[noreturn]] void FuehreLaufAus(Lauf& lauf) {
+void SetzeHoechsteDurchlaeufe(std::int32_t durchlaeufe) { gHoechsteDurchlaeufe = durchlaeufe; }
+
+LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
   try {
-    Schritte(lauf);
+    Protokoll protokoll;
+    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll);
+    // The normal stop: a log that cannot be closed is a file fault.
+    protokoll.schliesse();
+    return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{};
+  } catch (const Laufzeitfehler& fehler) {
+    return Melde(fehler);
   } catch (const std::bad_alloc&) {
     // Memory ran out beside the fields (a record's text, a buffer): the
     // memory fault all the same, with the files closed and a temporary
-    // output removed.
+    // output removed by now.
     Laufzeitfehler fehler{Fehlerart::Speicher};
     fehler.ort = "FuehreLaufAus";
-    MeldeLaufzeitfehler(fehler);
+    return Melde(fehler);
   }
 }

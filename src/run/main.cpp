@@ -6,11 +6,11 @@
 #include <new>
 #include <string>
 
-#include "recordio/laufende.h"
-#include "recordio/unterbrechung.h"
-#include "run/konsole.h"
+#include "numbers/fehlerart.h"
 #include "run/lauf.h"
+#include "run/laufende.h"
 #include "run/schalter.h"
+#include "system/unterbrechung.h"
 
 namespace {
 
@@ -43,14 +43,13 @@ int main(int argc, char** argv) {
   }
   FangeUnterbrechungenAb();
   try {
-    Lauf lauf;
-    lauf.threads = schalter->threads;
-    FuehreLaufAus(lauf);
-  } catch (const LaufEnde& ende) {
-    if (schalter->streng && ende.status == 0 && !ende.fehlerzeile.empty()) {
+    Laufauftrag auftrag;
+    auftrag.threads = schalter->threads;
+    const LaufEnde ende = FuehreLaufAus(auftrag);
+    if (schalter->streng && ende.status == 0 && !ende.fehler.satz.empty()) {
       // The log line without the blank that starts every log record; a
       // name in it keeps its bytes.
-      std::string zeile = FuerKonsole(ende.fehlerzeile, ende.fremd) + "\n";
+      std::string zeile = Konsolenzeile(ende.fehler.satz, ende.fehler.fremd) + "\n";
       if (zeile.starts_with(' ')) zeile.erase(0, 1);
       std::fwrite(zeile.data(), 1, zeile.size(), stderr);
       return 1;

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "recordio/dateinamen.h"
-#include "recordio/laufende.h"
-#include "recordio/leseliste.h"
-#include "recordio/textsatz.h"
+#include "records/laufzeitfehler.h"
+#include "records/leseliste.h"
+#include "system/dateien.h"
 
 namespace {
 
@@ -36,10 +35,11 @@ bool Existiert(const std::string& name) {
   return std::filesystem::exists(name, fehler);
 }
 
-void LeseName(Lauf& lauf, std::string& name) {
-  const Leseergebnis ergebnis = LeseTextsatz(lauf.steuerdatei, name);
-  if (ergebnis.ausgang == Leseergebnis::Dateiende) lauf.protokoll.brichAb({kZuWenig});
-  if (ergebnis.ausgang == Leseergebnis::Fehler) lauf.protokoll.brichAb({kFormatName});
+// The FEHLER line of a read that did not end normally.
+std::optional<Fehlerzeile> FehlerBeimLesen(Protokoll& protokoll, const Leseergebnis& ergebnis, const char* format) {
+  if (ergebnis.ausgang == Leseergebnis::Dateiende) return protokoll.fehler({kZuWenig});
+  if (ergebnis.ausgang == Leseergebnis::Fehler) return protokoll.fehler({format});
+  return std::nullopt;
 }
 
 // Some Windows editors start a UTF-8 file with a byte-order mark; it is no
@@ -52,47 +52,51 @@ void OhneBytereihenfolgemarke(std::string& name) {
   }
 }
 
-void LeseGanzzahl(Lauf& lauf, std::int32_t& zahl) {
+Leseergebnis LeseGanzzahl(Eingabedatei& datei, std::int32_t& zahl) {
   const Ziel ziel = Ziel::ganz(zahl);
-  const Leseergebnis ergebnis = LeseListe(lauf.steuerdatei, {&ziel, 1});
-  if (ergebnis.ausgang == Leseergebnis::Dateiende) lauf.protokoll.brichAb({kZuWenig});
-  if (ergebnis.ausgang == Leseergebnis::Fehler) lauf.protokoll.brichAb({kFormatGanzzahl});
+  return LeseListe(datei, {&ziel, 1});
 }
 
 }  // namespace
 
-std::vector<std::string> GeschuetzteDateien(const Lauf& lauf) {
-  return {std::string(OhneEndblanks(lauf.cInputTopDatei)), kSteuerdatei, kProtokoll};
+std::vector<std::string> GeschuetzteDateien(const Arbeitsordner& ordner, const Steuerwerte& werte) {
+  return {ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei))), ordner.datei(kSteuerdatei),
+          ordner.datei(kProtokoll)};
 }
 
-void LeseSteuerdatei(Lauf& lauf) {
-  if (!Existiert(kSteuerdatei)) lauf.protokoll.brichAb({kNichtDa});
-  if (!lauf.steuerdatei.oeffne(kSteuerdatei))
-    MeldeDateifehler(kSteuerdatei, "open", errno, "opening the control file");
+std::optional<Fehlerzeile> LeseSteuerdatei(const Arbeitsordner& ordner, Protokoll& protokoll,
+                                           Steuerwerte& werte) {
+  const std::string steuerdatei = ordner.datei(kSteuerdatei);
+  if (!Existiert(steuerdatei)) return protokoll.fehler({kNichtDa});
+  Eingabedatei datei;
+  if (!datei.oeffne(steuerdatei)) throw Dateifehler(steuerdatei, "open", errno, "opening the control file");
 
-  LeseName(lauf, lauf.cInputTopDatei);
-  OhneBytereihenfolgemarke(lauf.cInputTopDatei);
-  LeseName(lauf, lauf.cOutputTopDatei);
-  LeseGanzzahl(lauf, lauf.iAnzahlKragenreihen);
-  LeseGanzzahl(lauf, lauf.iAnzahlGlaettungsdurchlaeufe);
+  if (auto fehler = FehlerBeimLesen(protokoll, LeseTextsatz(datei, werte.cInputTopDatei), kFormatName)) return fehler;
+  OhneBytereihenfolgemarke(werte.cInputTopDatei);
+  if (auto fehler = FehlerBeimLesen(protokoll, LeseTextsatz(datei, werte.cOutputTopDatei), kFormatName)) return fehler;
+  if (auto fehler = FehlerBeimLesen(protokoll, LeseGanzzahl(datei, werte.iAnzahlKragenreihen), kFormatGanzzahl))
+    return fehler;
+  if (auto fehler = FehlerBeimLesen(protokoll, LeseGanzzahl(datei, werte.iAnzahlGlaettungsdurchlaeufe), kFormatGanzzahl))
+    return fehler;
+  // Nothing more is read from it.
+  datei.schliesse();
 
-  const std::string eingabe(OhneEndblanks(lauf.cInputTopDatei));
-  const std::string ausgabe(OhneEndblanks(lauf.cOutputTopDatei));
-  Protokoll& protokoll = lauf.protokoll;
+  const std::string eingabe(OhneEndblanks(werte.cInputTopDatei));
+  const std::string ausgabe(OhneEndblanks(werte.cOutputTopDatei));
   protokoll.schreibe({" ORVANT-PC Input-Top-Datei             : ", Wert::fremd(eingabe)});
   protokoll.schreibe({" Gegl\xE4ttete ORVANT-PC Output-Top-Datei : ", Wert::fremd(ausgabe)});
-  protokoll.schreibe({" Anzahl Kragenreihen                   : ", lauf.iAnzahlKragenreihen});
-  protokoll.schreibe({" Anzahl der Gl\xE4ttungsdurchl\xE4ufe        : ",
-                      lauf.iAnzahlGlaettungsdurchlaeufe});
+  protokoll.schreibe({" Anzahl Kragenreihen                   : ", werte.iAnzahlKragenreihen});
+  protokoll.schreibe({" Anzahl der Gl\xE4ttungsdurchl\xE4ufe        : ", werte.iAnzahlGlaettungsdurchlaeufe});
 
-  if (!Existiert(eingabe))
-    protokoll.brichAb({"FEHLER: Datei ", Wert::fremd(eingabe), " existiert nicht"});
+  if (!Existiert(ordner.datei(eingabe)))
+    return protokoll.fehler({"FEHLER: Datei ", Wert::fremd(eingabe), " existiert nicht"});
   // Writing the output truncates it before the input is read again: a name
   // that leads to the input (or to the control file or the log) would
   // destroy it, whatever its spelling.
   // Names are equal when they differ at most in trailing blanks.
-  if (eingabe == ausgabe || FuehrtAufGeschuetzte(ausgabe, GeschuetzteDateien(lauf)))
-    protokoll.brichAb({kGleich});
-  if (lauf.iAnzahlGlaettungsdurchlaeufe < 10) protokoll.brichAb({kDurchlaeufe});
-  if (lauf.iAnzahlKragenreihen < 10) protokoll.brichAb({kKragen});
+  if (eingabe == ausgabe || FuehrtAufGeschuetzte(ordner.datei(ausgabe), GeschuetzteDateien(ordner, werte)))
+    return protokoll.fehler({kGleich});
+  if (werte.iAnzahlGlaettungsdurchlaeufe < 10) return protokoll.fehler({kDurchlaeufe});
+  if (werte.iAnzahlKragenreihen < 10) return protokoll.fehler({kKragen});
+  return std::nullopt;
 }

@@ -1,16 +1,33 @@
 // The control file Kragenglaetter.inp: input name, output name, collar width
 // and pass count. LeseSteuerdatei reads it, echoes the values to the run log
-// and checks them; it returns only when the job is acceptable and otherwise
-// ends the run with one log line.
+// and checks them; it returns the FEHLER line of the first check that fails,
+// nothing when the job is acceptable.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "run/lauf.h"
+#include "records/textsatz.h"
+#include "run/arbeitsordner.h"
+#include "run/laufende.h"
+#include "run/protokoll.h"
 
-void LeseSteuerdatei(Lauf& lauf);
+inline constexpr const char* kSteuerdatei = "Kragenglaetter.inp";
+inline constexpr const char* kProtokoll = "Kragenglaetter.log";
+
+struct Steuerwerte {
+  // The two names as read: at least kTextlaenge characters, padded with blanks.
+  std::string cInputTopDatei = std::string(kTextlaenge, ' ');
+  std::string cOutputTopDatei = std::string(kTextlaenge, ' ');
+  std::int32_t iAnzahlKragenreihen = 0;
+  std::int32_t iAnzahlGlaettungsdurchlaeufe = 0;
+};
+
+std::optional<Fehlerzeile> LeseSteuerdatei(const Arbeitsordner& ordner, Protokoll& protokoll,
+                                           Steuerwerte& werte);
 
 // The existing files the output must never lead to: the input topography
 // file, the control file and the run log.
-std::vector<std::string> GeschuetzteDateien(const Lauf& lauf);
+std::vector<std::string> GeschuetzteDateien(const Arbeitsordner& ordner, const Steuerwerte& werte);

@@ -1,13 +1,9 @@
 #include "smoothing/gitterfelder.h"
 
-#include <fstream>
+#include <algorithm>
 #include <limits>
 #include <new>
-#include <sstream>
-#include <string>
 #include <utility>
-
-#include "recordio/laufende.h"
 
 namespace {
 
@@ -19,34 +15,32 @@ std::uint64_t Extent(std::int32_t n, int zusatz) {
 
 std::uint64_t KilobytesUp(std::uint64_t bytes) { return bytes / 1024 + (bytes % 1024 != 0); }
 
-[[noreturn]] void MeldeSpeichermangel(std::uint64_t kb_belegt, std::uint64_t kb_benoetigt) {
-  Laufzeitfehler fehler{Fehlerart::Speicher};
-  fehler.ort = "ErzeugeGitterfelder";
-  fehler.kb_belegt = kb_belegt;
-  fehler.kb_benoetigt = kb_benoetigt;
-  MeldeLaufzeitfehler(fehler);
-}
-
 }  // namespace
 
-Feld::Feld(std::size_t breite, std::size_t hoehe)
+Feld::Feld(std::size_t breite, std::size_t hoehe, std::pmr::memory_resource& quelle)
     // Not initialised: the pages stay untouched until the reader fills them.
-    : speicher_(breite * hoehe * sizeof(float)),
+    : daten_(static_cast<float*>(quelle.allocate(std::max<std::size_t>(breite * hoehe, 1) * sizeof(float),
+                                                 alignof(float)))),
+      quelle_(&quelle),
       breite_(static_cast<std::ptrdiff_t>(breite)),
       anzahl_(breite * hoehe) {}
 
-std::uint64_t PhysischerSpeicherKB() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string zeile;
-  while (std::getline(meminfo, zeile)) {
-    if (zeile.rfind("MemTotal:", 0) == 0) {
-      std::istringstream werte(zeile.substr(9));
-      std::uint64_t kb = 0;
-      werte >> kb;
-      return kb;
-    }
-  }
-  return 0;
+Feld::~Feld() {
+  if (daten_) quelle_->deallocate(daten_, std::max<std::size_t>(anzahl_, 1) * sizeof(float), alignof(float));
+}
+
+Feld::Feld(Feld&& anderes) noexcept
+    : daten_(std::exchange(anderes.daten_, nullptr)),
+      quelle_(anderes.quelle_),
+      breite_(anderes.breite_),
+      anzahl_(std::exchange(anderes.anzahl_, 0)) {}
+
+Feld& Feld::operator=(Feld&& anderes) noexcept {
+  std::swap(daten_, anderes.daten_);
+  std::swap(quelle_, anderes.quelle_);
+  std::swap(breite_, anderes.breite_);
+  std::swap(anzahl_, anderes.anzahl_);
+  return *this;
 }
 
 std::uint64_t SpeicherbedarfKB(std::int32_t Nx, std::int32_t Ny, std::int32_t Nz) {
@@ -57,8 +51,9 @@ std::uint64_t SpeicherbedarfKB(std::int32_t Nx, std::int32_t Ny, std::int32_t Nz
   return e / 64 + z / 256 + KilobytesUp(16 * (e % 64) + 4 * (z % 256));
 }
 
-void ErzeugeGitterfelder(Gitterfelder& felder, std::int32_t Nx, std::int32_t Ny, std::int32_t Nz,
-                         std::uint64_t speicherKB) {
+std::optional<Speichermangel> ErzeugeGitterfelder(Gitterfelder& felder, std::int32_t Nx, std::int32_t Ny,
+                                                  std::int32_t Nz, std::uint64_t speicherKB,
+                                                  std::pmr::memory_resource& quelle) {
   const std::uint64_t breite = Extent(Nx, 4);
   const std::uint64_t hoehe = Extent(Ny, 4);
   const std::uint64_t e = breite * hoehe;
@@ -68,7 +63,7 @@ void ErzeugeGitterfelder(Gitterfelder& felder, std::int32_t Nx, std::int32_t Ny,
   // The byte count 16e + 4z must fit std::size_t before it may be compared.
   constexpr std::uint64_t groesste = std::numeric_limits<std::size_t>::max();
   const bool zaehlbar = z <= groesste / 4 && e <= (groesste - 4 * z) / 16;
-  if (!zaehlbar || (speicherKB != 0 && bedarfKB > speicherKB)) MeldeSpeichermangel(0, bedarfKB);
+  if (!zaehlbar || (speicherKB != 0 && bedarfKB > speicherKB)) return Speichermangel{0, bedarfKB};
 
   Gitterfelder neu;
   neu.Nx = Nx;
@@ -77,12 +72,13 @@ void ErzeugeGitterfelder(Gitterfelder& felder, std::int32_t Nx, std::int32_t Ny,
   std::uint64_t belegt = 0;  // bytes reserved so far
   try {
     for (Feld* feld : {&neu.H, &neu.Hmod, &neu.YDX, &neu.YDY}) {
-      *feld = Feld(breite, hoehe);
+      *feld = Feld(breite, hoehe, quelle);
       belegt += 4 * e;
     }
-    neu.yzz = Feld(z, 1);
+    neu.yzz = Feld(z, 1, quelle);
   } catch (const std::bad_alloc&) {
-    MeldeSpeichermangel(KilobytesUp(belegt), bedarfKB);
+    return Speichermangel{KilobytesUp(belegt), bedarfKB};
   }
   felder = std::move(neu);
+  return std::nullopt;
 }

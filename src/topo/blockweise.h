@@ -4,7 +4,7 @@
 // grid part of a file can be cut into blocks at record ends and each block
 // read or rewritten on its own: the calling thread reads the blocks and puts
 // the results in place in file order, the other threads (and the calling one
-// when it would wait) do the work in between. The sequential reader and
+// when it would wait) do the work in between (fliessband.h). The sequential reader and
 // writer stay the reference: log, output and every diagnostic are theirs,
 // byte for byte, whatever the number of threads and their scheduling.
 #pragma once
@@ -12,25 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "recordio/satzdatei.h"
+#include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
-
-// The threads a run takes when not told: the cores this process may run on.
-unsigned VerfuegbareKerne();
 
 // The threads for a grid of this many records: as asked, or when not asked
 // (0) the available cores, but one for grids so small that threads cost
 // more than they save.
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze);
-
-// The bytes a block takes in: large by default; tests and fuzzing make
-// blocks of a few records to put block edges wherever they like.
-void SetzeBlockgroesse(std::size_t bytes);
-
-// The threads one pipeline can start and the largest buffer it can have, as
-// if the system refused more; for tests of the fallbacks.
-void SetzeThreadgrenze(unsigned threads);
-void SetzePuffergrenze(std::size_t bytes);
 
 // The indices of the first grid record, from which the others count.
 struct Ursprung {

@@ -4,25 +4,28 @@
 #include <cstring>
 #include <string>
 
-#include "recordio/anzeige.h"
-#include "recordio/zahleingabe.h"
+#include "numbers/zahleingabe.h"
+#include "records/anzeige.h"
+#include "topo/zeilenanfang.h"
 
 namespace {
 
-constexpr std::size_t kPrefix = 36;
-
 bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
 
-// A right-aligned plain number in satz[anfang, ende): blanks, then a token
+// A right-aligned plain number in the columns of feld: blanks, then a token
 // that the plain reader takes whole, as the free-format reader would.
 template <typename T>
-bool Feld(std::string_view satz, std::size_t anfang, std::size_t ende,
-          std::size_t (*lese)(std::string_view, T&), T& wert) {
-  while (anfang < ende && satz[anfang] == ' ') ++anfang;
-  return anfang < ende && lese(satz.substr(anfang, ende - anfang), wert) == ende - anfang;
+bool Feld(std::string_view satz, const Anfangsfeld& feld, std::size_t (*lese)(std::string_view, T&), T& wert) {
+  std::size_t anfang = feld.anfang;
+  while (anfang < feld.ende() && satz[anfang] == ' ') ++anfang;
+  return anfang < feld.ende() && lese(satz.substr(anfang, feld.ende() - anfang), wert) == feld.ende() - anfang;
 }
 
-const char* const kWertnamen[] = {"the x index", "the y index", "YDX", "YDY", "the height"};
+constexpr const Anfangsfeld& kX = kAnfangsfelder[kXIndex];
+constexpr const Anfangsfeld& kY = kAnfangsfelder[kYIndex];
+constexpr const Anfangsfeld& kDX = kAnfangsfelder[kYDX];
+constexpr const Anfangsfeld& kDY = kAnfangsfelder[kYDY];
+constexpr const Anfangsfeld& kH = kAnfangsfelder[kHoehe];
 
 Gitterbefund Befund(std::string_view satz, std::size_t spalte, std::string text) {
   return {false, std::string(satz), spalte, std::move(text)};
@@ -33,19 +36,21 @@ bool IstTrennzeichen(char c) { return c == ' ' || c == '\t' || c == ','; }
 }  // namespace
 
 bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
-  if (satz.size() < kPrefix || (satz.size() > kPrefix && satz[kPrefix] != ' ')) return false;
-  if (satz[4] != ' ' || satz[8] != ' ' || satz[18] != ' ' || satz[28] != ' ') return false;
-  if (!Feld(satz, 0, 4, LeseSchlichteGanzzahl, w.ix) || !Feld(satz, 4, 8, LeseSchlichteGanzzahl, w.iy) ||
-      !Feld(satz, 29, 36, LeseSchlichteReal, w.h))
+  if (satz.size() < nZeilenanfang || (satz.size() > nZeilenanfang && satz[nZeilenanfang] != ' ')) return false;
+  // A blank before every value: the y index leaves the first of its columns,
+  // which touch the x index, the others stand after a blank column.
+  if (satz[kY.anfang] != ' ' || satz[kY.ende()] != ' ' || satz[kDX.ende()] != ' ' || satz[kDY.ende()] != ' ')
     return false;
-  if (gemerkt_ && std::memcmp(satz.data() + 9, mitte_, sizeof mitte_) == 0) {
+  if (!Feld(satz, kX, LeseSchlichteGanzzahl, w.ix) || !Feld(satz, kY, LeseSchlichteGanzzahl, w.iy) ||
+      !Feld(satz, kH, LeseSchlichteReal, w.h))
+    return false;
+  if (gemerkt_ && std::memcmp(satz.data() + kDX.anfang, mitte_, sizeof mitte_) == 0) {
     w.ydx = ydx_;
     w.ydy = ydy_;
     return true;
   }
-  if (!Feld(satz, 9, 18, LeseSchlichteReal, w.ydx) || !Feld(satz, 19, 28, LeseSchlichteReal, w.ydy))
-    return false;
-  std::memcpy(mitte_, satz.data() + 9, sizeof mitte_);
+  if (!Feld(satz, kDX, LeseSchlichteReal, w.ydx) || !Feld(satz, kDY, LeseSchlichteReal, w.ydy)) return false;
+  std::memcpy(mitte_, satz.data() + kDX.anfang, sizeof mitte_);
   ydx_ = w.ydx;
   ydy_ = w.ydy;
   gemerkt_ = true;
@@ -62,7 +67,7 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
     const Listenspur::Stelle& stelle = spur.stellen[e];
     if (stelle.art == Art::Offen && spur.schraegstrich && spur.schraegstrichStelle.satz == 0)
       return Befund(satz, spur.schraegstrichStelle.anfang + 1,
-                    std::string("a slash before ") + kWertnamen[e] +
+                    std::string("a slash before ") + kAnfangsfelder[e].name +
                         ", where the record must give all five leading values");
     if (stelle.art == Art::Offen || stelle.satz > 0) {
       const std::string gefunden = erster.find_first_not_of(" \t") == std::string_view::npos
@@ -74,7 +79,7 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
     }
     if (stelle.art == Art::Null)
       return Befund(satz, stelle.anfang + 1,
-                    std::string("no value for ") + kWertnamen[e] +
+                    std::string("no value for ") + kAnfangsfelder[e].name +
                         ", where the record must give all five leading values");
   }
 
@@ -95,11 +100,11 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
   // Fixed layout: columns 37 on are copied as they stand, so the values
   // must end by column 36 with nothing else before it.
   const std::size_t ende = spur.stellen[4].ende;
-  if (ende > kPrefix)
-    return melde(kPrefix + 1,
+  if (ende > nZeilenanfang)
+    return melde(nZeilenanfang + 1,
                  "the height running on past column 36, where the five leading values must "
                  "stand in columns 1 to 36");
-  for (std::size_t c = ende; c < std::min(kPrefix, satz.size()); ++c) {
+  for (std::size_t c = ende; c < std::min(nZeilenanfang, satz.size()); ++c) {
     if (IstTrennzeichen(satz[c]) || satz[c] == '/') continue;
     const bool dezimalkomma = c == ende + 1 && satz[ende] == ',' && IstZiffer(satz[c]);
     return melde(c + 1, "a further value in column " + std::to_string(c + 1) +
@@ -109,8 +114,8 @@ Gitterbefund PruefeGittersatz(const Gitterliste& liste, std::string_view satz, s
 
   // The fresh prefix ends in a digit in column 36: a rest that starts in
   // column 37 with anything but a separator would run into the height.
-  if (satz.size() > kPrefix && !IstTrennzeichen(satz[kPrefix]) && satz[kPrefix] != '/')
-    return melde(kPrefix + 1, "the rest of the record starting in column 37 without a blank, where "
+  if (satz.size() > nZeilenanfang && !IstTrennzeichen(satz[nZeilenanfang]) && satz[nZeilenanfang] != '/')
+    return melde(nZeilenanfang + 1, "the rest of the record starting in column 37 without a blank, where "
                               "the height written into column 36 would run into it");
 
   // Numbering from the origin.

@@ -15,7 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "recordio/leseliste.h"
+#include "records/leseliste.h"
+#include "topo/zeilenanfang.h"
 
 struct Gitterwerte {
   std::int32_t ix = 0, iy = 0;
@@ -35,7 +36,8 @@ class FesteForm {
   bool lies(std::string_view satz, Gitterwerte& w);
 
  private:
-  char mitte_[19];  // columns 10-28 of the last record read
+  // The columns of YDX and YDY of the last record read.
+  char mitte_[kAnfangsfelder[kYDY].ende() - kAnfangsfelder[kYDX].anfang];
   float ydx_ = 0, ydy_ = 0;
   bool gemerkt_ = false;
 };

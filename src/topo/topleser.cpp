@@ -6,25 +6,21 @@
 #include <system_error>
 #include <utility>
 
-#include "recordio/laufende.h"
-#include "recordio/leseliste.h"
-#include "recordio/textsatz.h"
+#include "records/leseergebnis.h"
+#include "records/leseliste.h"
+#include "records/textsatz.h"
 #include "topo/blockweise.h"
 #include "topo/gittersatz.h"
 #include "topo/ursprung.h"
 
 namespace {
 
-constexpr const char* kZuGross =
-    "FEHLER: Kragenbereich (=Variable iAnzahlKragenreihen) zu gro\xDF gew\xE4hlt "
-    "(gr\xF6\xDF" "er als Nx/2 oder Ny/2)";
-
 std::string Punkt(std::int64_t i, std::int64_t j) {
   return "point (" + std::to_string(i) + ", " + std::to_string(j) + ")";
 }
 
-[[noreturn]] void MeldeGitterfehler(const Eingabedatei& datei, std::int64_t satznummer,
-                                    const Gitterbefund& befund, const std::string& wo) {
+Laufzeitfehler Gitterfehler(const Eingabedatei& datei, std::int64_t satznummer, const Gitterbefund& befund,
+                            const std::string& wo) {
   Laufzeitfehler fehler{Fehlerart::Gittersatz};
   fehler.datei = datei.name();
   fehler.satznummer = satznummer;
@@ -32,7 +28,7 @@ std::string Punkt(std::int64_t i, std::int64_t j) {
   fehler.spalte = befund.spalte;
   fehler.wert = "grid record " + wo + ": found " + befund.text;
   fehler.ort = "LeseTopDatei, grid record " + wo;
-  MeldeLaufzeitfehler(fehler);
+  return fehler;
 }
 
 bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == std::string_view::npos; }
@@ -57,7 +53,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
     std::string_view satz;
     Leseergebnis ergebnis;
     if (!NimmSatz(datei, satz, ergebnis))
-      MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
+      throw Lesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
     // The form the tool writes is read in place; any other goes through the
     // free-format reader and the checks, which name what is wrong.
     if (!festeForm.lies(satz, w) || (k > 0 && (w.ix != u.x0 + i || w.iy != u.y0 + j))) {
@@ -65,10 +61,10 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
       const std::int64_t satznummer = datei.satznummer() + 1;
       ergebnis = LeseListe(datei, ziele, &liste.spur);
       if (ergebnis.ausgang != Leseergebnis::Normal)
-        MeldeLesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
+        throw Lesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
       if (k == 0) u = {w.ix, w.iy};
       const Gitterbefund befund = PruefeGittersatz(liste, datei.letzterSatz(), u.x0 + i, u.y0 + j);
-      if (!befund.ok) MeldeGitterfehler(datei, satznummer, befund, "of " + Punkt(i, j));
+      if (!befund.ok) throw Gitterfehler(datei, satznummer, befund, "of " + Punkt(i, j));
     }
     if (k == 0) u = {w.ix, w.iy};
     ydx[k] = w.ydx;
@@ -96,7 +92,7 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
     } catch (const std::system_error&) {
     }
     if (!blockweise && !datei.springe(anfang, nummer))
-      MeldeDateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
+      throw Dateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
   }
   if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder);
   const std::int64_t x0 = u.x0, y0 = u.y0;
@@ -106,11 +102,11 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
   while (NimmSatz(datei, satz, ergebnis)) {
     if (IstLeer(satz)) continue;
     const Gitterbefund befund = PruefeNachDemGitter(satz, x0, y0 + NyGespeichert + 2);
-    if (!befund.ok) MeldeGitterfehler(datei, datei.satznummer(), befund, "after the last point");
+    if (!befund.ok) throw Gitterfehler(datei, datei.satznummer(), befund, "after the last point");
     break;
   }
   if (ergebnis.ausgang == Leseergebnis::Fehler)
-    MeldeLesefehler(datei, ergebnis, "LeseTopDatei, looking past the grid");
+    throw Lesefehler(datei, ergebnis, "LeseTopDatei, looking past the grid");
 }
 
 // The writer numbers the points from 0 in four columns per index, with no
@@ -125,63 +121,53 @@ void PruefeGitterformat(const Eingabedatei& datei, std::int32_t Nx, std::int32_t
                 " stored points, whose indices do not fit the four columns each has in a grid "
                 "record: at most 9998 stored columns and 998 stored rows can be written";
   fehler.ort = "LeseTopDatei, size record";
-  MeldeLaufzeitfehler(fehler);
+  throw fehler;
 }
 
 }  // namespace
 
-[[noreturn]] void MeldeGeaenderteEingabe(const std::string& name, std::string ort) {
+Laufzeitfehler GeaenderteEingabe(const std::string& name, std::string ort) {
   Laufzeitfehler fehler{Fehlerart::Dateioperation};
   fehler.datei = name;
   fehler.grund = "the file changed during the run";
   fehler.ort = std::move(ort);
-  MeldeLaufzeitfehler(fehler);
+  return fehler;
 }
 
-Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
-                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB,
-                     unsigned threads) {
+Topleser::Topleser(const std::string& name) : name_(name) {
+  if (!datei_.oeffne(name)) throw Dateifehler(name, "open", errno, "LeseTopDatei, opening the topography file");
+}
+
+Topgroessen Topleser::leseGroessen() {
+  std::string cDummy(kTextlaenge, ' ');
+  Topgroessen g;
+  const Ziel groessen[] = {Ziel::text(cDummy), Ziel::ganz(g.Nz), Ziel::text(cDummy),
+                           Ziel::ganz(g.Ny),   Ziel::text(cDummy), Ziel::ganz(g.Nx)};
+  Pruefe(datei_, LeseListe(datei_, groessen), "LeseTopDatei, size record");
+  return g;
+}
+
+Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads) {
   Topkopf kopf;
-  Eingabedatei datei;
-  if (!datei.oeffne(name))
-    MeldeDateifehler(name, "open", errno, "LeseTopDatei, opening the topography file");
-
-  std::string cDummy(256, ' ');
-  std::int32_t Nx = 0, Ny = 0, Nz = 0;
-  const Ziel groessen[] = {Ziel::text(cDummy), Ziel::ganz(Nz), Ziel::text(cDummy),
-                           Ziel::ganz(Ny),     Ziel::text(cDummy), Ziel::ganz(Nx)};
-  Pruefe(datei, LeseListe(datei, groessen), "LeseTopDatei, size record");
-
-  // Integer division truncates toward zero; equality fails too, so the
-  // collars at opposite sides never overlap.
-  const std::int32_t K = iAnzahlKragenreihen;
-  if (K >= Nx / 2 || K >= Ny / 2) protokoll.brichAb({kZuGross});
-  protokoll.schreibe({" Nx,Ny,Nz aus ORVANT-Top-Datei: ", Nx, Ny, Nz});
-  ErzeugeGitterfelder(felder, Nx - 2, Ny - 2, Nz, speicherKB);
-
+  std::string cDummy(kTextlaenge, ' ');
   const std::span<const Ziel> nichts;
-  Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 2");
+  Pruefe(datei_, LeseListe(datei_, nichts), "LeseTopDatei, header record 2");
   const Ziel drehung[] = {Ziel::text(cDummy), Ziel::real(kopf.Drehwinkel)};
-  Pruefe(datei, LeseListe(datei, drehung), "LeseTopDatei, rotation record");
-  Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, header record 4");
-  const Ziel schichten[] = {Ziel::text(cDummy),
-                            Ziel::real(felder.yzz.data(), felder.yzz.size())};
-  Pruefe(datei, LeseListe(datei, schichten), "LeseTopDatei, level records");
-  Pruefe(datei, LeseUrsprung(datei, kopf.yxmin, kopf.yymin), "LeseTopDatei, origin record");
-  Pruefe(datei, LeseListe(datei, nichts), "LeseTopDatei, record after the origin");
+  Pruefe(datei_, LeseListe(datei_, drehung), "LeseTopDatei, rotation record");
+  Pruefe(datei_, LeseListe(datei_, nichts), "LeseTopDatei, header record 4");
+  const Ziel schichten[] = {Ziel::text(cDummy), Ziel::real(felder.yzz.data(), felder.yzz.size())};
+  Pruefe(datei_, LeseListe(datei_, schichten), "LeseTopDatei, level records");
+  Pruefe(datei_, LeseUrsprung(datei_, kopf.yxmin, kopf.yymin), "LeseTopDatei, origin record");
+  Pruefe(datei_, LeseListe(datei_, nichts), "LeseTopDatei, record after the origin");
   // The writer copies exactly these records before the first grid record, so
   // the two agree however the header is laid out.
-  kopf.nKopfzeilen = datei.satznummer();
+  kopf.nKopfzeilen = datei_.satznummer();
 
-  LeseGitterpunkte(datei, felder, Ny,
-                   Threadzahl(threads, (std::int64_t{Nx} + 2) * (std::int64_t{Ny} + 2)));
-  PruefeGitterformat(datei, Nx, Ny);
-  if (!datei.unveraendert()) MeldeGeaenderteEingabe(name, "LeseTopDatei, after the last grid record");
-  kopf.kennung = datei.kennung();
-  datei.schliesse();
-
-  protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
-  protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
-  protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
+  const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
+  LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze));
+  PruefeGitterformat(datei_, felder.Nx + 2, felder.Ny + 2);
+  if (!datei_.unveraendert()) throw GeaenderteEingabe(name_, "LeseTopDatei, after the last grid record");
+  kopf.kennung = datei_.kennung();
+  datei_.schliesse();
   return kopf;
 }

@@ -1,17 +1,23 @@
-// LeseTopDatei reads the input topography file into memory: the sizes (with
-// the collar checked against them and the grid size logged), the rotation
-// angle, the level values, the origin and every grid record, which fills
-// YDX, YDY and H by its position alone. Nx and Ny are lowered by 2 to count
-// the interior points. Returns only on success; the collar check ends the run
-// with its log line, every fault of the file with a run-time diagnostic.
+// The reader of the input topography file, step by step as the run takes
+// it: the size record, on which the run checks the collar and creates the
+// fields; then the rest of the header and every grid record, which fills
+// YDX, YDY and H by its position alone. A fault of the file throws its
+// run-time fault (records/laufzeitfehler.h), which names the file, the
+// record and the place.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "recordio/dateisystem.h"
-#include "recordio/protokoll.h"
+#include "records/laufzeitfehler.h"
+#include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "system/dateien.h"
+
+// The sizes as the size record gives them.
+struct Topgroessen {
+  std::int32_t Nx = 0, Ny = 0, Nz = 0;
+};
 
 // The header values the run keeps.
 struct Topkopf {
@@ -24,14 +30,25 @@ struct Topkopf {
   Dateikennung kennung;
 };
 
-// K is the collar width; speicherKB bounds the fields (see ErzeugeGitterfelder);
-// threads is the number of threads to read the grid records on (0: as many
-// as pays, see Threadzahl).
-// The input changed since it was read, under its name or in place: the
-// smoothed copy would mix two files. Ends the run with a file-operation
-// diagnostic.
-[[noreturn]] void MeldeGeaenderteEingabe(const std::string& name, std::string ort);
+class Topleser {
+ public:
+  // Opens the file; a failure throws the file-operation fault.
+  explicit Topleser(const std::string& name);
 
-Topkopf LeseTopDatei(const std::string& name, std::int32_t iAnzahlKragenreihen,
-                     Protokoll& protokoll, Gitterfelder& felder, std::uint64_t speicherKB,
-                     unsigned threads = 0);
+  // The size record.
+  Topgroessen leseGroessen();
+
+  // Everything after the size record into felder, created for the lowered
+  // sizes; the grid records on `threads` threads (see Threadzahl). Closes
+  // the file. A file that changed while it was read throws the
+  // file-operation fault saying so.
+  Topkopf leseRest(Gitterfelder& felder, unsigned threads);
+
+ private:
+  Eingabedatei datei_;
+  std::string name_;
+};
+
+// The input changed since it was read, under its name or in place: the
+// smoothed copy would mix two files.
+Laufzeitfehler GeaenderteEingabe(const std::string& name, std::string ort);

@@ -2,34 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <string>
 #include <string_view>
 
-#include "recordio/dateinamen.h"
-#include "recordio/laufende.h"
-#include "recordio/namensabfrage.h"
-#include "recordio/pruefpunkt.h"
-#include "recordio/textsatz.h"
-#include "recordio/unterbrechung.h"
+#include "records/laufzeitfehler.h"
+#include "records/leseergebnis.h"
+#include "records/textsatz.h"
+#include "system/pruefpunkt.h"
 #include "topo/blockweise.h"
 #include "topo/topleser.h"
 #include "topo/zeilenanfang.h"
 
 namespace {
-
-constexpr const char* kNichtSchreibbar =
-    "FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden";
-constexpr const char* kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!";
-
-// A name typed at the prompt passes the same guard as one from the control file.
-std::string Ausgabename(const Schreibauftrag& auftrag) {
-  if (!auftrag.ausgabe.empty()) return auftrag.ausgabe;
-  return FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
-    return kandidat.find('\0') == std::string::npos &&
-           !FuehrtAufGeschuetzte(kandidat, auftrag.geschuetzt);
-  });
-}
 
 // Rewrites the grid records one after the other from the k-th on: the
 // reference that the block-wise writer is held to.
@@ -47,32 +31,42 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
     std::string_view satz;
     Leseergebnis ergebnis;
     if (!NimmSatz(eingabe, satz, ergebnis))
-      MeldeLesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
+      throw Lesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
     char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
     const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
-    if (HatSterne(zeile)) MeldeSterne({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
+    if (FeldMitSternen(zeile)) throw Sternenfehler({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
     ausgabe.schliesseSatzAb(laenge);
   }
 }
 
 }  // namespace
 
-[[noreturn]] void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
-                                   Protokoll& protokoll) {
-  Ausgabedatei ausgabe;
-  if (!ausgabe.oeffneZumErsetzen(Ausgabename(auftrag))) protokoll.brichAb({kNichtSchreibbar});
+Laufzeitfehler Sternenfehler(std::string_view zeile, const std::string& datei, std::int64_t satznummer,
+                             std::int32_t ix, std::int32_t iy) {
+  const Anfangsfeld& feld = *FeldMitSternen(zeile.data());
+  Laufzeitfehler fehler{Fehlerart::Gittersatz};
+  fehler.datei = datei;
+  fehler.satznummer = satznummer;
+  fehler.satz = std::string(zeile);
+  fehler.spalte = feld.anfang + 1;
+  fehler.wert = "grid record of point (" + std::to_string(ix) + ", " + std::to_string(iy) + "): " +
+                feld.beimSchreiben + " does not fit its columns and would be written as asterisks";
+  fehler.ort = "SchreibeTopDatei, rewriting the grid records";
+  return fehler;
+}
+
+void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe) {
   const std::string& name = auftrag.eingabe;
   Eingabedatei eingabe;
-  if (!eingabe.oeffne(name))
-    MeldeDateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
+  if (!eingabe.oeffne(name)) throw Dateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
   // Only the very file the reader read, unchanged, may be copied.
   if (!(eingabe.kennung() == auftrag.kennung))
-    MeldeGeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
+    throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
   Erreiche(Pruefpunkt::SchreibenBeginnt);
 
   // An input that ends early has changed since it was read: that is a fault,
   // not a short success.
-  std::string cZeile(256, ' ');
+  std::string cZeile(kTextlaenge, ' ');
   for (std::int64_t n = 0; n < auftrag.nKopfzeilen; ++n) {
     Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, copying the header");
     SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
@@ -84,13 +78,6 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   SchreibeGitterpunkte(eingabe, ausgabe, felder,
                        threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads) : 0);
 
-  if (!eingabe.unveraendert()) MeldeGeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
+  if (!eingabe.unveraendert()) throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
   eingabe.schliesse();
-  {
-    Unterbrechungssperre sperre;
-    Erreiche(Pruefpunkt::VorDemErsetzen);
-    ausgabe.ersetze();
-    protokoll.schreibe({kErfolg});
-  }
-  BeendeLauf();
 }

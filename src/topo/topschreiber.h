@@ -1,27 +1,33 @@
-// SchreibeTopDatei writes the smoothed copy of the input topography file and
-// ends the run. It reads the input again record by record: the header
+// SchreibeTopDatei writes the smoothed copy of the input topography file
+// into an output the run has opened. It reads the input again record by
+// record, only while it is the very file the reader read: the header
 // records are copied, and in every grid record the first 36 columns are
-// replaced by the prefix rendered from the loop position, YDX, YDY and Hmod.
-// Records are written without trailing blanks.
+// replaced by the prefix rendered from the record's place, YDX, YDY and
+// Hmod. Records are written without trailing blanks. A fault throws its
+// run-time fault; on return the output holds the whole copy, for the run to
+// put in place.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "recordio/dateisystem.h"
-#include "recordio/protokoll.h"
+#include "records/laufzeitfehler.h"
+#include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "system/dateien.h"
 
 struct Schreibauftrag {
-  std::string eingabe;  // the input topography file, read again
-  std::string ausgabe;  // the output; empty: asked for on the console
-  // Existing files that a name typed at the prompt must not lead to.
-  std::vector<std::string> geschuetzt;
+  std::string eingabe;           // the input topography file, read again
+  Dateikennung kennung;          // as the reader found it
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
-  unsigned threads = 0;  // for the grid records; 0: as many as pay (see Threadzahl)
-  Dateikennung kennung;  // the input as the reader found it
+  unsigned threads = 0;          // for the grid records; 0: as many as pay (see Threadzahl)
 };
 
-[[noreturn]] void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
-                                   Protokoll& protokoll);
+void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe);
+
+// A rendered grid record (zeile) with a field that does not fit its
+// columns: asterisks are no number to any reader of the file. Names the
+// input datei, its record and the point.
+Laufzeitfehler Sternenfehler(std::string_view zeile, const std::string& datei, std::int64_t satznummer,
+                             std::int32_t ix, std::int32_t iy);

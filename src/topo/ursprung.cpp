@@ -1,6 +1,6 @@
 #include "topo/ursprung.h"
 
-#include "recordio/spalteneingabe.h"
+#include "records/spalteneingabe.h"
 
 Leseergebnis LeseUrsprung(Eingabedatei& datei, float& yxmin, float& yymin) {
   static constexpr Eingabefeld kLayout[] = {{7, false}, {9, true}, {7, false}, {9, true}};

@@ -2,7 +2,7 @@
 // in columns 24-32, each a 9-column real field; the rest is ignored.
 #pragma once
 
-#include "recordio/leseergebnis.h"
-#include "recordio/satzdatei.h"
+#include "records/leseergebnis.h"
+#include "records/satzdatei.h"
 
 Leseergebnis LeseUrsprung(Eingabedatei& datei, float& yxmin, float& yymin);

@@ -3,27 +3,44 @@
 #include <bit>
 #include <cstring>
 
-#include "recordio/laufende.h"
-#include "recordio/textsatz.h"
-#include "recordio/zahlausgabe.h"
+#include "numbers/zahlausgabe.h"
+#include "records/textsatz.h"
+
+namespace {
+
+// Into z, which holds the prefix from column `ab` (from 0) on.
+void SchreibeFeld(char* z, const Anfangsfeld& feld, float wert, std::size_t ab = 0) {
+  SchreibeFestkommafeld(z + (feld.anfang - ab), static_cast<int>(feld.breite), feld.dezimalen, wert);
+}
+
+void SchreibeFeld(char* z, const Anfangsfeld& feld, std::int32_t wert) {
+  SchreibeGanzzahlfeld(z + feld.anfang, static_cast<int>(feld.breite), wert);
+}
+
+}  // namespace
 
 void Zeilenanfang::formatiere(char* z, std::int32_t ix, std::int32_t iy, float ydx, float ydy,
                               float hmod) {
-  SchreibeGanzzahlfeld(z, 4, ix);
-  SchreibeGanzzahlfeld(z + 4, 4, iy);
-  z[8] = ' ';
+  // Every column between the fields is blank.
+  static_assert(kAnfangsfelder[kXIndex].ende() == kAnfangsfelder[kYIndex].anfang);
+  static_assert(kAnfangsfelder[kYIndex].ende() + 1 == kAnfangsfelder[kYDX].anfang);
+  static_assert(kAnfangsfelder[kYDX].ende() + 1 == kAnfangsfelder[kYDY].anfang);
+  static_assert(kAnfangsfelder[kYDY].ende() + 1 == kAnfangsfelder[kHoehe].anfang);
+  SchreibeFeld(z, kAnfangsfelder[kXIndex], ix);
+  SchreibeFeld(z, kAnfangsfelder[kYIndex], iy);
+  z[kAnfangsfelder[kYIndex].ende()] = ' ';
   const auto x = std::bit_cast<std::uint32_t>(ydx), y = std::bit_cast<std::uint32_t>(ydy);
   if (!gemerkt_ || x != ydx_ || y != ydy_) {
-    SchreibeFestkommafeld(mitte_, 9, 0, ydx);
-    mitte_[9] = ' ';
-    SchreibeFestkommafeld(mitte_ + 10, 9, 0, ydy);
+    SchreibeFeld(mitte_, kAnfangsfelder[kYDX], ydx, kMitte);
+    mitte_[kAnfangsfelder[kYDX].ende() - kMitte] = ' ';
+    SchreibeFeld(mitte_, kAnfangsfelder[kYDY], ydy, kMitte);
     ydx_ = x;
     ydy_ = y;
     gemerkt_ = true;
   }
-  std::memcpy(z + 9, mitte_, sizeof mitte_);
-  z[28] = ' ';
-  SchreibeFestkommafeld(z + 29, 7, 2, hmod);
+  std::memcpy(z + kMitte, mitte_, sizeof mitte_);
+  z[kAnfangsfelder[kYDY].ende()] = ' ';
+  SchreibeFeld(z, kAnfangsfelder[kHoehe], hmod);
 }
 
 std::size_t Zeilenanfang::ersetze(char* ziel, std::string_view satz, std::int32_t ix, std::int32_t iy,
@@ -34,19 +51,4 @@ std::size_t Zeilenanfang::ersetze(char* ziel, std::string_view satz, std::int32_
   if (rest.empty()) return OhneEndblanks({ziel, nZeilenanfang}).size();
   std::memcpy(ziel + nZeilenanfang, rest.data(), rest.size());
   return nZeilenanfang + rest.size();
-}
-
-[[noreturn]] void MeldeSterne(std::string_view zeile, const std::string& datei, std::int64_t satznummer,
-                              std::int32_t ix, std::int32_t iy) {
-  const std::size_t stern = zeile.substr(0, nZeilenanfang).find('*');
-  const char* wert = stern < 8 ? "an index" : stern < 18 ? "YDX" : stern < 28 ? "YDY" : "the smoothed height";
-  Laufzeitfehler fehler{Fehlerart::Gittersatz};
-  fehler.datei = datei;
-  fehler.satznummer = satznummer;
-  fehler.satz = std::string(zeile);
-  fehler.spalte = stern + 1;
-  fehler.wert = "grid record of point (" + std::to_string(ix) + ", " + std::to_string(iy) + "): " +
-                wert + " does not fit its columns and would be written as asterisks";
-  fehler.ort = "SchreibeTopDatei, rewriting the grid records";
-  MeldeLaufzeitfehler(fehler);
 }

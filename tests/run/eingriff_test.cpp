@@ -16,10 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "recordio/dateisystem_test_helper.h"
-#include "recordio/laufende.h"
-#include "recordio/pruefpunkt_test_helper.h"
-#include "recordio/unterbrechung.h"
+#include "system/dateien_test_helper.h"
+#include "system/pruefpunkt_test_helper.h"
+#include "system/unterbrechung.h"
 #include "run/lauf.h"
 #include "testlauf.h"
 
@@ -43,21 +42,11 @@ std::string Verschoben(std::string top) {
 int LaufImKind(const Arbeitsverzeichnis& wd, const std::function<void(Pruefpunkt)>& haken, bool unbenannt) {
   const pid_t kind = fork();
   if (kind == 0) {
-    int status = 100;
-    if (chdir(wd.pfad().c_str()) == 0) {
-      ErlaubeUnbenannteDateien(unbenannt);
-      SetzePruefpunkt(haken);
-      FangeUnterbrechungenAb();
-      std::freopen("/dev/null", "w", stderr);
-      try {
-        Lauf lauf;
-        lauf.threads = 2;
-        FuehreLaufAus(lauf);
-      } catch (const LaufEnde& ende) {
-        status = ende.status;
-      }
-    }
-    _exit(status);
+    ErlaubeUnbenannteDateien(unbenannt);
+    SetzePruefpunkt(haken);
+    FangeUnterbrechungenAb();
+    std::freopen("/dev/null", "w", stderr);
+    _exit(FuehreLaufAus({wd.pfad(), 2}).status);
   }
   int roh = 0;
   waitpid(kind, &roh, 0);

@@ -1,6 +1,6 @@
 // The FEHLER line on a Linux console: the tool's own ISO 8859-1 text in
 // UTF-8, the bytes of a name as they stand.
-#include "run/konsole.h"
+#include "run/laufende.h"
 
 #include <ostream>
 #include <string>
@@ -23,7 +23,7 @@ class Konsole : public testing::TestWithParam<Konsolenfall> {};
 
 TEST_P(Konsole, EigenerTextGewandeltNamenUnveraendert) {
   const Konsolenfall& fall = GetParam();
-  EXPECT_EQ(FuerKonsole(fall.satz, fall.fremd), fall.gezeigt);
+  EXPECT_EQ(Konsolenzeile(fall.satz, fall.fremd), fall.gezeigt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,9 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/laufende.h"
-#include "recordio/satzdatei.h"
 #include "run/lauf.h"
+#include "system/dateien_test_helper.h"
 #include "testlauf.h"
 
 namespace fs = std::filesystem;
@@ -34,18 +33,9 @@ const std::string kSteuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
 
 // Runs the job in the working directory, in this process; returns the status.
 int LaufHier(const Arbeitsverzeichnis& wd) {
-  const fs::path vorher = fs::current_path();
-  fs::current_path(wd.pfad());
-  int status = -1;
   testing::internal::CaptureStderr();
-  try {
-    Lauf lauf;
-    FuehreLaufAus(lauf);
-  } catch (const LaufEnde& ende) {
-    status = ende.status;
-  }
+  const int status = FuehreLaufAus({wd.pfad()}).status;
   testing::internal::GetCapturedStderr();
-  fs::current_path(vorher);
   return status;
 }
 
@@ -66,7 +56,7 @@ TEST(Schreibfehler, JedeStelleLaesstDieAlteAusgabeStehen) {
     if (vorher) wd.schreibe("glatt.top", "alte Ausgabe\r\n");
     const std::set<std::string> liste = Auflistung(wd.pfad());
     for (const std::size_t n : stellen) {
-      StoereNaechsteAusgabe("glatt.top", n);
+      StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), n);
       ASSERT_EQ(LaufHier(wd), 12) << n;
       EXPECT_EQ(wd.gibt("glatt.top"), vorher) << n;
       EXPECT_EQ(wd.lies("glatt.top"), vorher ? "alte Ausgabe\r\n" : "") << n;

@@ -7,7 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "recordio/laufende.h"
+#include "run/laufende.h"
+#include "system/rechner.h"
 
 namespace {
 
@@ -60,17 +61,16 @@ TEST(Gitterfelder, RequirementIsExactBeyondSixtyFourBitBytes) {
   EXPECT_EQ(SpeicherbedarfKB(kGroesste, kGroesste, kGroesste), 72057594247643137u);
 }
 
-// Runs the creation and returns the status it ended with (-1: none) and what it wrote to stderr.
+// Runs the creation and returns the status the run would end with (-1:
+// none) and the diagnostic it would show.
 std::pair<int, std::string> Erzeuge(std::int32_t Nx, std::int32_t Ny, std::int32_t Nz, std::uint64_t speicherKB) {
   Gitterfelder f;
-  int status = -1;
-  testing::internal::CaptureStderr();
-  try {
-    ErzeugeGitterfelder(f, Nx, Ny, Nz, speicherKB);
-  } catch (const LaufEnde& ende) {
-    status = ende.status;
-  }
-  return {status, testing::internal::GetCapturedStderr()};
+  const auto mangel = ErzeugeGitterfelder(f, Nx, Ny, Nz, speicherKB);
+  if (!mangel) return {-1, ""};
+  Laufzeitfehler fehler{Fehlerart::Speicher};
+  fehler.kb_belegt = mangel->kbBelegt;
+  fehler.kb_benoetigt = mangel->kbBenoetigt;
+  return {Stufe(fehler.art), Diagnose(fehler)};
 }
 
 TEST(Gitterfelder, TooLargeEndsWithMemoryDiagnostic) {

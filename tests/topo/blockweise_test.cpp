@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/laufende.h"
 #include "run/lauf.h"
 #include "testlauf.h"
 #include "topo/blockweise.h"
+#include "topo/blockweise_test_helper.h"
 
 namespace fs = std::filesystem;
 
@@ -40,21 +40,15 @@ Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", top);
   wd.schreibe("Kragenglaetter.inp", steuer);
-  const fs::path vorher = fs::current_path();
-  fs::current_path(wd.pfad());
   SetzeBlockgroesse(block);
   Ergebnis e;
   testing::internal::CaptureStderr();
-  try {
-    Lauf lauf;
-    lauf.threads = threads;
-    FuehreLaufAus(lauf);
-  } catch (const LaufEnde& ende) {
-    e.status = ende.status;
-  }
+  e.status = FuehreLaufAus({wd.pfad(), threads}).status;
   e.fehler = testing::internal::GetCapturedStderr();
   SetzeBlockgroesse(kGross);
-  fs::current_path(vorher);
+  // Each job has a folder of its own; its diagnostics name files relative to it.
+  const std::string ordner = wd.pfad().string() + "/";
+  for (std::size_t stelle; (stelle = e.fehler.find(ordner)) != std::string::npos;) e.fehler.erase(stelle, ordner.size());
   e.protokoll = wd.lies("Kragenglaetter.log");
   e.ausgabe = wd.lies("glatt.top");
   return e;

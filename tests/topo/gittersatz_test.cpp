@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "recordio/leseliste.h"
-#include "recordio/temp_datei.h"
+#include "records/leseliste.h"
+#include "records/temp_datei.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recordio/laufende.h"
+#include "records/temp_datei.h"
 #include "smoothing/kragenglaettung.h"
 #include "testlauf.h"
 #include "topo/topleser.h"
@@ -24,29 +24,26 @@ TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenGiltAlsGeaendert) {
       top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix * iy) + "\r\n";
   wd.schreibe("gelaende.top", top);
 
-  Protokoll protokoll;
-  protokoll.oeffne((wd.pfad() / "Kragenglaetter.log").string());
   const std::string eingabe = (wd.pfad() / "gelaende.top").string();
   Gitterfelder felder;
-  const Topkopf kopf = LeseTopDatei(eingabe, 10, protokoll, felder, 0);
+  Topleser leser(eingabe);
+  const Topgroessen g = leser.leseGroessen();
+  ASSERT_FALSE(ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz));
+  const Topkopf kopf = leser.leseRest(felder, 1);
   GlaetteKragen(felder, 10, 10);
 
   wd.schreibe("gelaende.top", top.substr(0, top.size() - 20));
-  testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    SchreibeTopDatei({eingabe, (wd.pfad() / "glatt.top").string(), {}, kopf.nKopfzeilen, 1, kopf.kennung}, felder,
-                     protokoll);
-  } catch (const LaufEnde& ende) {
-    status = ende.status;
-  }
-  const std::string fehler = testing::internal::GetCapturedStderr();
+  const Laufausgang ausgang = Fange([&] {
+    Ausgabedatei ausgabe;
+    ASSERT_TRUE(ausgabe.oeffneZumErsetzen((wd.pfad() / "glatt.top").string()));
+    SchreibeTopDatei({eingabe, kopf.kennung, kopf.nKopfzeilen, 1}, felder, ausgabe);
+    ausgabe.ersetze();
+  });
 
-  EXPECT_EQ(status, 12);
-  EXPECT_NE(fehler.find("the file changed during the run"), std::string::npos) << fehler;
-  EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich geschrieben"), std::string::npos);
+  EXPECT_EQ(ausgang.status, 12);
+  EXPECT_NE(ausgang.fehler.find("the file changed during the run"), std::string::npos) << ausgang.fehler;
   // Nothing of the torn copy is left: neither under its name nor beside it.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wd.pfad()), {}), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wd.pfad()), {}), 1);
 }
 
 }  // namespace

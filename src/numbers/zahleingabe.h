@@ -1,0 +1,40 @@
+// Numbers read from text: the integer rules and the real field rules.
+//
+// Integer: leading blanks, one sign and leading zeros are passed over, then
+// decimal digits only; no digit at all reads as 0; outside 32 bits is an error.
+// Real: blanks anywhere are ignored (all blanks read as 0), a tab is an error;
+// optional sign, digits with at most one point, optional exponent written as
+// E, D or Q (any case) plus an optionally signed integer, or as a bare sign plus
+// an integer (1.5-3 is 0.0015); INF and NAN words; only the first ten
+// significant digits count, further ones only shift the magnitude; the value is
+// formed in double (correctly rounded) and then rounded to float; a value that
+// does not fit a float is an error; one too small may become 0 or subnormal.
+// Fields have no implied decimals.
+//
+// On failure both return false, fill fehler and leave wert unchanged. Where a
+// field ends while more was needed (".", "1e+"), stelle is its last non-blank
+// character.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "numbers/fehlerart.h"
+
+struct Zahlfehler {
+  Fehlerart art;       // ZeichenInZahl, GanzzahlBereich or RealBereich
+  std::size_t stelle;  // index in the text of the offending character (ZeichenInZahl)
+};
+
+bool LeseGanzzahl(std::string_view text, std::int32_t& wert, Zahlfehler& fehler);
+bool LeseReal(std::string_view feld, float& wert, Zahlfehler& fehler);
+
+// The plain forms at the start of text, in one sweep, for readers that find
+// the end of a value themselves: an optional sign and at most ten digits with
+// at most one point (real), or an optional sign and at most nine digits
+// (integer). Returns the number of characters taken, 0 when text does not
+// start with such a form (wert is then unchanged); the value is the one the
+// full rules give for those characters.
+std::size_t LeseSchlichteReal(std::string_view text, float& wert);
+std::size_t LeseSchlichteGanzzahl(std::string_view text, std::int32_t& wert);

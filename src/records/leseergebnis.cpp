@@ -1,0 +1,41 @@
+#include "records/leseergebnis.h"
+
+#include <string>
+
+bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis) {
+  switch (datei.naechsterSatz(satz)) {
+    case Satzstatus::Da:
+      return true;
+    case Satzstatus::Dateiende:
+      ergebnis.ausgang = Leseergebnis::Dateiende;
+      return false;
+    case Satzstatus::Lesefehler:
+      ergebnis.ausgang = Leseergebnis::Fehler;
+      ergebnis.art = Fehlerart::Dateioperation;
+      ergebnis.fehlernummer = datei.fehlernummer();
+      return false;
+  }
+  return false;
+}
+
+Laufzeitfehler Lesefehler(const Eingabedatei& datei, const Leseergebnis& ergebnis, const std::string& ort) {
+  Laufzeitfehler f{ergebnis.ausgang == Leseergebnis::Dateiende ? Fehlerart::Dateiende
+                                                               : ergebnis.art};
+  f.datei = datei.name();
+  f.ort = ort;
+  if (f.art == Fehlerart::Dateiende) {
+    f.satznummer = datei.satznummer() + 1;  // the record that was missing
+  } else if (f.art == Fehlerart::Dateioperation) {
+    f.satznummer = datei.satznummer() + 1;
+    f.operation = "read";
+    f.fehlernummer = ergebnis.fehlernummer;
+  } else {
+    const std::string_view satz = datei.letzterSatz();
+    f.satznummer = datei.satznummer();
+    f.satz = std::string(satz);
+    f.spalte = ergebnis.stelle + 1;
+    if (ergebnis.anfang < satz.size())
+      f.wert = std::string(satz.substr(ergebnis.anfang, ergebnis.laenge));
+  }
+  return f;
+}

@@ -1,0 +1,324 @@
+#include "records/satzdatei.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "records/laufzeitfehler.h"
+#include "system/ordnersperre.h"
+#include "system/unterbrechung.h"
+
+namespace {
+
+// Large enough that system calls do not count, small enough to stay in the
+// allocator's fast path when many small files are opened.
+constexpr std::size_t kPuffergroesse = 1 << 16;
+
+// Bytes of an output between two starts of its writeback.
+constexpr std::uint64_t kRueckschreibschritt = 8 << 20;
+
+}  // namespace
+
+bool OffeneDatei::nimm(std::FILE* datei, const std::string& name) {
+  if (datei_) schliesse();
+  name_ = name;
+  datei_ = datei;
+  if (!datei_) return false;
+  // Our own buffer is the only one, so every failed write surfaces at our call.
+  std::setvbuf(datei_, nullptr, _IONBF, 0);
+  return true;
+}
+
+int OffeneDatei::schliesseStill() {
+  if (!datei_) return 0;
+  const int fehler = SchliesseDatei(datei_);
+  datei_ = nullptr;
+  return fehler;
+}
+
+void OffeneDatei::schliesse() {
+  if (const int fehler = schliesseStill()) throw Dateifehler(name_, "close", fehler, "closing the file");
+}
+
+Eingabedatei::Eingabedatei() = default;
+Eingabedatei::~Eingabedatei() { schliesseStill(); }
+
+bool Eingabedatei::oeffne(const std::string& name) {
+  if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
+  anfang_ = ende_ = 0;
+  eof_ = false;
+  zurueck_ = false;
+  text_ = false;
+  lang_.clear();
+  letzter_ = {};
+  satznummer_ = 0;
+  gelesen_ = 0;
+  fehlernummer_ = 0;
+  if (!nimm(OeffneZumLesen(name), name)) return false;
+  if (KennungDerDatei(datei_, kennung_)) return true;
+  const int fehler = errno;
+  schliesseStill();
+  errno = fehler;
+  return false;
+}
+
+bool Eingabedatei::unveraendert() const {
+  Dateikennung jetzt, unterDemNamen;
+  return datei_ && KennungDerDatei(datei_, jetzt) && jetzt == kennung_ &&
+         KennungDesNamens(name_, unterDemNamen) && unterDemNamen == kennung_;
+}
+
+void Eingabedatei::oeffneText(std::string_view text) {
+  if (datei_) schliesse();
+  if (puffer_.size() < text.size()) puffer_.resize(text.size());
+  // An empty text leaves an empty buffer without storage at all.
+  if (!text.empty()) std::memcpy(puffer_.data(), text.data(), text.size());
+  anfang_ = 0;
+  ende_ = text.size();
+  eof_ = true;
+  zurueck_ = false;
+  text_ = true;
+  lang_.clear();
+  letzter_ = {};
+  satznummer_ = 0;
+  fehlernummer_ = 0;
+}
+
+bool Eingabedatei::fuelle() {
+  std::size_t n = std::fread(puffer_.data() + ende_, 1, puffer_.size() - ende_, datei_);
+  if (n == 0) {
+    if (std::ferror(datei_)) {
+      fehlernummer_ = errno ? errno : EIO;
+      return false;
+    }
+    eof_ = true;
+  }
+  ende_ += n;
+  gelesen_ += static_cast<std::int64_t>(n);
+  return true;
+}
+
+Eingabedatei::Rohzugang Eingabedatei::gibRohzugang() {
+  Rohzugang zugang{{puffer_.data() + anfang_, ende_ - anfang_}, nullptr, position()};
+  anfang_ = ende_;
+  if (datei_) zugang.zweiter = ZweiterZugang(datei_);
+  return zugang;
+}
+
+bool Eingabedatei::springe(std::int64_t position, std::int64_t satznummer) {
+  if (!datei_ || !Springe(datei_, position)) return false;
+  anfang_ = ende_ = 0;
+  eof_ = false;
+  zurueck_ = false;
+  lang_.clear();
+  letzter_ = {};
+  satznummer_ = satznummer;
+  gelesen_ = position;
+  fehlernummer_ = 0;
+  return true;
+}
+
+const char* DatenEnde(const char* p, const char* ende) {
+  // Eight bytes at a time, two words per step: a byte is CR or LF where its
+  // XOR with one of them is zero. The lowest marked byte is exact, the first
+  // in memory where the machine is little-endian.
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto marken = [](const char* q) {
+      constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au, kCr = 0x0D0D0D0D0D0D0D0Du,
+                              kEinsen = 0x0101010101010101u, kHoch = 0x8080808080808080u;
+      std::uint64_t wort;
+      std::memcpy(&wort, q, 8);
+      const std::uint64_t lf = wort ^ kLf, cr = wort ^ kCr;
+      return (((lf - kEinsen) & ~lf) | ((cr - kEinsen) & ~cr)) & kHoch;
+    };
+    for (; ende - p >= 16; p += 16) {
+      const std::uint64_t erste = marken(p), zweite = marken(p + 8);
+      if (erste) return p + std::countr_zero(erste) / 8;
+      if (zweite) return p + 8 + std::countr_zero(zweite) / 8;
+    }
+    if (ende - p >= 8) {
+      if (const std::uint64_t m = marken(p)) return p + std::countr_zero(m) / 8;
+      p += 8;
+    }
+  }
+  while (p < ende && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+const char* NaechstesLf(const char* datenEnde, const char* ende) {
+  if (datenEnde == ende) return nullptr;
+  if (*datenEnde == '\n') return datenEnde;
+  if (datenEnde + 1 < ende && datenEnde[1] == '\n') return datenEnde + 1;
+  return static_cast<const char*>(std::memchr(datenEnde, '\n', static_cast<std::size_t>(ende - datenEnde)));
+}
+
+Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
+  if (zurueck_) {
+    zurueck_ = false;
+    ++satznummer_;
+    satz = letzter_;
+    return Satzstatus::Da;
+  }
+  if (!datei_ && !text_) return Satzstatus::Dateiende;
+  lang_.clear();
+  std::string_view daten;
+  for (;;) {
+    const char* anfang = puffer_.data() + anfang_;
+    const std::size_t n = ende_ - anfang_;
+    const char* datenEnde = DatenEnde(anfang, anfang + n);
+    const char* lf = NaechstesLf(datenEnde, anfang + n);
+    if (lf || eof_) {
+      if (!lf && n == 0 && lang_.empty()) return Satzstatus::Dateiende;
+      daten = {anfang, static_cast<std::size_t>(datenEnde - anfang)};
+      anfang_ = lf ? static_cast<std::size_t>(lf + 1 - puffer_.data()) : ende_;
+      break;
+    }
+    // Keep the unfinished record and read on; a record longer than the
+    // buffer is collected in lang_.
+    if (anfang_ > 0) {
+      std::memmove(puffer_.data(), anfang, n);
+      anfang_ = 0;
+      ende_ = n;
+    } else if (ende_ == puffer_.size()) {
+      lang_.append(puffer_.data(), ende_);
+      ende_ = 0;
+    }
+    if (!fuelle()) return Satzstatus::Lesefehler;
+  }
+  // A record begun in lang_ ends at a CR there, or goes on here.
+  if (!lang_.empty()) {
+    if (const void* cr = std::memchr(lang_.data(), '\r', lang_.size()))
+      lang_.resize(static_cast<std::size_t>(static_cast<const char*>(cr) - lang_.data()));
+    else
+      lang_.append(daten);
+    daten = lang_;
+  }
+  ++satznummer_;
+  letzter_ = daten;
+  satz = daten;
+  return Satzstatus::Da;
+}
+
+Ausgabedatei::Ausgabedatei() = default;
+Ausgabedatei::~Ausgabedatei() { schliesseStill(); }
+
+bool Ausgabedatei::bereite(const std::string& name) {
+  if (datei_) schliesse();
+  // The buffer is empty unless a file is open, whose close writes it out.
+  if (puffer_.empty()) puffer_.resize(kPuffergroesse);
+  geschrieben_ = rueckgeschrieben_ = 0;
+  name_ = name;
+  return true;
+}
+
+bool Ausgabedatei::oeffne(const std::string& name) {
+  return bereite(name) && nimm(OeffneZumSchreiben(name), name);
+}
+
+bool Ausgabedatei::oeffneZumErsetzen(const std::string& name) {
+  if (!bereite(name)) return false;
+  std::FILE* datei;
+  {
+    // Registered before an interruption could leave it behind.
+    Unterbrechungssperre sperre;
+    datei = OeffneZumErsetzen(name, vorlaeufig_);
+    if (vorlaeufig_.da()) MerkeVorlaeufigeDatei(vorlaeufig_);
+  }
+  return nimm(datei, name);
+}
+
+bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
+  belegt = false;
+  return bereite(name) && nimm(OeffneGesperrt(name, belegt), name);
+}
+
+void Ausgabedatei::scheitere(int fehler, const char* operation, const char* ort) const {
+  throw Dateifehler(name_, operation, fehler, ort);
+}
+
+int Ausgabedatei::leere() {
+  const std::size_t n = belegt_;
+  belegt_ = 0;
+  return gibWeiter(puffer_.data(), n);
+}
+
+int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
+  if (n == 0) return 0;
+  const int fehler = SchreibeInDatei(datei_, daten, n);
+  geschrieben_ += n;
+  // ext4 writes a file renamed over another out at the rename itself; starting
+  // that as the file grows spreads it over the run instead of stalling its end.
+  if (!fehler && vorlaeufig_.da() && geschrieben_ - rueckgeschrieben_ >= kRueckschreibschritt) {
+    StarteRueckschreiben(datei_, static_cast<std::int64_t>(rueckgeschrieben_), static_cast<std::int64_t>(geschrieben_));
+    rueckgeschrieben_ = geschrieben_;
+  }
+  return fehler;
+}
+
+void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
+  if (saetze.size() <= puffer_.size() - belegt_) {
+    std::memcpy(puffer_.data() + belegt_, saetze.data(), saetze.size());
+    belegt_ += saetze.size();
+    return;
+  }
+  int fehler = leere();
+  if (!fehler) fehler = gibWeiter(saetze.data(), saetze.size());
+  if (fehler) scheitere(fehler, "write", "writing a record");
+}
+
+char* Ausgabedatei::platz(std::size_t n) {
+  if (puffer_.size() - belegt_ < n) {
+    if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+    if (puffer_.size() < n) puffer_.resize(n);
+  }
+  return puffer_.data() + belegt_;
+}
+
+void Ausgabedatei::schreibeSatz(std::string_view satz) {
+  char* p = platz(satz.size() + 2);
+  std::memcpy(p, satz.data(), satz.size());
+  schliesseSatzAb(satz.size());
+}
+
+void Ausgabedatei::schreibeDurch() {
+  if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+}
+
+int Ausgabedatei::schliesseDatei() {
+  const int fehler = leere();
+  const int beimSchliessen = OffeneDatei::schliesseStill();
+  return fehler ? fehler : beimSchliessen;
+}
+
+void Ausgabedatei::verwirf() {
+  if (!vorlaeufig_.da()) return;
+  // Forgotten before its name goes, so that no interruption reads a freed name.
+  Unterbrechungssperre sperre;
+  VergissVorlaeufigeDatei();
+  Verwirf(vorlaeufig_);
+}
+
+int Ausgabedatei::schliesseStill() {
+  if (!datei_) return 0;
+  const int fehler = schliesseDatei();
+  verwirf();
+  return fehler;
+}
+
+void Ausgabedatei::ersetze() {
+  if (!datei_) return;
+  const char* operation = "close";
+  int fehler = schliesseDatei();
+  if (!fehler && vorlaeufig_.da()) {
+    Unterbrechungssperre sperre;
+    if (SetzeAnDieStelle(vorlaeufig_)) {
+      VergissVorlaeufigeDatei();
+    } else {
+      fehler = errno;
+      operation = "rename";
+    }
+  }
+  verwirf();
+  if (fehler) scheitere(fehler, operation, "putting the output in place");
+}

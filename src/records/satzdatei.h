@@ -1,0 +1,198 @@
+// Sequential files of records, read and written through large buffers.
+//
+// A record is the bytes up to the first CR or LF; the next record starts after
+// the next LF, so CR LF, LF alone and a lone CR (which cuts the record short)
+// all work, and bytes after the last LF form a last record. Written records
+// end in CR LF. A file that cannot be read, written or closed throws the
+// file-operation fault (laufzeitfehler.h); a file destroyed while open is
+// closed without a word, and a temporary output then removed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "system/dateien.h"
+
+// The framing in a run of bytes [p, ende): the data of the record at p end at
+// the first CR or LF, the next record starts after the next LF (at ende when
+// there is none).
+const char* DatenEnde(const char* p, const char* ende);
+const char* NaechstesLf(const char* datenEnde, const char* ende);  // nullptr: none
+
+// The record at p, p moved on to the next one.
+inline std::string_view NimmSatzAus(const char*& p, const char* ende) {
+  const char* daten = DatenEnde(p, ende);
+  const std::string_view satz(p, static_cast<std::size_t>(daten - p));
+  const char* lf = NaechstesLf(daten, ende);
+  p = lf ? lf + 1 : ende;
+  return satz;
+}
+
+// Bytes whose contents start undefined, so a megabyte buffer costs no
+// clearing; resizing keeps nothing.
+class Rohpuffer {
+ public:
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void resize(std::size_t n) {
+    bytes_ = std::make_unique_for_overwrite<char[]>(n);
+    size_ = n;
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
+class OffeneDatei {
+ public:
+  OffeneDatei(const OffeneDatei&) = delete;
+  OffeneDatei& operator=(const OffeneDatei&) = delete;
+
+  const std::string& name() const { return name_; }
+  bool offen() const { return datei_ != nullptr; }
+
+  // Closes the file; a failure throws the file-operation fault.
+  void schliesse();
+
+ protected:
+  OffeneDatei() = default;
+  ~OffeneDatei() = default;
+  // Takes over a file opened under name; false when datei is null.
+  bool nimm(std::FILE* datei, const std::string& name);
+  // Closes without a word; returns the errno of a failure, 0 on success.
+  virtual int schliesseStill();
+
+  std::string name_;
+  std::FILE* datei_ = nullptr;
+};
+
+enum class Satzstatus { Da, Dateiende, Lesefehler };
+
+class Eingabedatei : public OffeneDatei {
+ public:
+  Eingabedatei();
+  ~Eingabedatei();
+
+  // Opens for reading from the first record; false with errno on failure.
+  bool oeffne(const std::string& name);
+
+  // What the file was when opened, and whether it still is: the same file,
+  // size and times of change, also under its name (see dateien.h).
+  const Dateikennung& kennung() const { return kennung_; }
+  bool unveraendert() const;
+
+  // Takes the next record. On Da, satz holds its data until the next call;
+  // on Lesefehler, fehlernummer() holds the errno.
+  Satzstatus naechsterSatz(std::string_view& satz);
+
+  // The record just taken is taken again by the next naechsterSatz, for a
+  // reader that looked at it and hands it on to another.
+  void gibSatzZurueck() {
+    zurueck_ = true;
+    --satznummer_;
+  }
+
+  // Number of the record last taken, from 1; and that record's data.
+  std::int64_t satznummer() const { return satznummer_; }
+  std::string_view letzterSatz() const { return letzter_; }
+  int fehlernummer() const { return fehlernummer_; }
+
+  // A text read as if it were a whole file, for reading a record in memory.
+  void oeffneText(std::string_view text);
+
+  // For a reader that takes what follows in large blocks itself: the bytes
+  // buffered and not yet taken (handed out once), a second handle of its
+  // own that reads on after them (see ZweiterZugang; null with errno when
+  // none can be had), and the offset of the first of those bytes. The
+  // reader hands the file back with springe().
+  struct Rohzugang {
+    std::string_view gepuffert;
+    std::FILE* zweiter = nullptr;
+    std::int64_t position = 0;
+  };
+  Rohzugang gibRohzugang();
+
+  // The offset of the first byte not yet taken; a jump there with the
+  // number of the record before it. False where the file cannot seek.
+  std::int64_t position() const { return gelesen_ - static_cast<std::int64_t>(ende_ - anfang_); }
+  bool springe(std::int64_t position, std::int64_t satznummer);
+
+ private:
+  bool fuelle();
+
+  Rohpuffer puffer_;
+  std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
+  bool eof_ = false;
+  bool zurueck_ = false;
+  std::string lang_;  // a record that did not fit the buffer
+  std::string_view letzter_;
+  std::int64_t satznummer_ = 0;
+  std::int64_t gelesen_ = 0;  // bytes read from the file
+  int fehlernummer_ = 0;
+  bool text_ = false;  // reading a text, not a file
+  Dateikennung kennung_;
+};
+
+class Ausgabedatei : public OffeneDatei {
+ public:
+  Ausgabedatei();
+  ~Ausgabedatei();
+
+  // Creates or replaces the file in place; false with errno on failure.
+  bool oeffne(const std::string& name);
+
+  // Opens an output that takes the place of the file of its name only
+  // through ersetze(); closed otherwise, it leaves that file as it was (see
+  // OeffneZumErsetzen in dateien.h). False with errno when it cannot be
+  // opened at all.
+  bool oeffneZumErsetzen(const std::string& name);
+
+  // Opens name locked against every other process, then empties it;
+  // belegt tells that another process holds the lock (see ordnersperre.h).
+  bool oeffneGesperrt(const std::string& name, bool& belegt);
+
+  // Closes the file and puts it in place of the file of its name. A failure
+  // throws the file-operation fault; that file is then left as it was.
+  void ersetze();
+
+  // Appends one record: its bytes, then CR LF. A failing write throws the
+  // file-operation fault.
+  void schreibeSatz(std::string_view satz);
+
+  // A record built in place: platz(n) gives room for n bytes, of which the
+  // first laenge, written there, are taken as one record by schliesseSatzAb
+  // (n counts the CR LF it adds).
+  char* platz(std::size_t n);
+  void schliesseSatzAb(std::size_t laenge) {
+    char* p = puffer_.data() + belegt_ + laenge;
+    p[0] = '\r';
+    p[1] = '\n';
+    belegt_ += laenge + 2;
+  }
+
+  // Appends bytes that are already whole records, CR LF included.
+  void schreibeSaetze(std::string_view saetze);
+
+  // Hands what is buffered to the system now.
+  void schreibeDurch();
+
+ private:
+  int schliesseStill() override;
+  int leere();  // writes the buffer out; errno on failure, else 0
+  int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
+  int schliesseDatei();  // writes out and closes; errno of the first failure
+  void verwirf();  // removes a temporary file that did not take its place
+  bool bereite(const std::string& name);  // before every open
+  [[noreturn]] void scheitere(int fehler, const char* operation, const char* ort) const;
+
+  Rohpuffer puffer_;
+  std::size_t belegt_ = 0;
+  Vorlaeufig vorlaeufig_;  // the temporary file, while there is one
+  std::uint64_t geschrieben_ = 0;       // bytes handed to the system
+  std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
+};

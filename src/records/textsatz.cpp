@@ -1,0 +1,30 @@
+#include "records/textsatz.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+Leseergebnis LeseTextsatz(Eingabedatei& datei, std::string& text) {
+  Leseergebnis ergebnis;
+  std::string_view satz;
+  if (NimmSatz(datei, satz, ergebnis)) {
+    text.assign(satz);
+    if (text.size() < kTextlaenge) text.resize(kTextlaenge, ' ');
+  }
+  return ergebnis;
+}
+
+std::string_view OhneEndblanks(std::string_view text) {
+  // Records are padded to 256 columns, so most of the text is blanks: skip
+  // them eight at a time.
+  constexpr std::uint64_t kAchtBlanks = 0x2020202020202020u;
+  std::size_t n = text.size();
+  while (n >= 8) {
+    std::uint64_t wort;
+    std::memcpy(&wort, text.data() + n - 8, 8);
+    if (wort != kAchtBlanks) break;
+    n -= 8;
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return text.substr(0, n);
+}

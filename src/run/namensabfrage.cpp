@@ -1,0 +1,18 @@
+#include "run/namensabfrage.h"
+
+#include <string_view>
+
+#include "records/textsatz.h"
+
+std::optional<std::string> FrageDateinamen(std::istream& ein, std::ostream& aus,
+                                           const std::function<bool(const std::string&)>& annehmbar) {
+  for (;;) {
+    aus << "Please enter file name\n UNIT 11:" << std::flush;
+    std::string zeile;
+    if (!std::getline(ein, zeile)) return std::nullopt;
+    if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+    if (zeile.size() > 255) zeile.resize(255);
+    std::string name(OhneEndblanks(zeile));
+    if (!name.empty() && annehmbar(name)) return name;
+  }
+}

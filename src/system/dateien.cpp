@@ -1,0 +1,123 @@
+#include "system/dateien.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "system/dateien_plattform.h"
+#include "system/dateien_test_helper.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The armed disk-full fault: the next output opened under `name` takes
+// `bytes` bytes; the write that goes beyond writes what fits and fails
+// with ENOSPC, and if none goes beyond, its close fails with EIO.
+struct Stoerung {
+  std::string name;
+  std::uint64_t bytes = 0;
+  bool scharf = false;              // waiting for its output to be opened
+  std::FILE* datei = nullptr;       // the output it holds
+  std::uint64_t geschrieben = 0;    // bytes that output took
+};
+Stoerung gStoerung;
+
+bool gUnbenannt = true;
+
+// An output opened under name takes the armed fault, if it is its name.
+std::FILE* Bewaffnet(std::FILE* datei, const std::string& name) {
+  if (datei && gStoerung.scharf && gStoerung.name == name) {
+    gStoerung.scharf = false;
+    gStoerung.datei = datei;
+    gStoerung.geschrieben = 0;
+  }
+  return datei;
+}
+
+bool Benutzbar(const std::string& name) {
+  if (name.find('\0') == std::string::npos) return true;
+  errno = EINVAL;
+  return false;
+}
+
+std::FILE* Oeffne(const std::string& name, const char* modus) {
+  return Benutzbar(name) ? std::fopen(name.c_str(), modus) : nullptr;
+}
+
+}  // namespace
+
+void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes) {
+  gStoerung = {name, bytes, true, nullptr, 0};
+}
+
+void ErlaubeUnbenannteDateien(bool ja) { gUnbenannt = ja; }
+bool UnbenannteErlaubt() { return gUnbenannt; }
+
+std::string VorlaeufigerName() {
+  static std::mt19937_64 zufall{std::random_device{}()};
+  constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".kragen-";
+  for (int n = 0; n < 8; ++n) name += kZeichen[zufall() % (sizeof kZeichen - 1)];
+  return name;
+}
+
+std::FILE* OeffneZumLesen(const std::string& name) { return Oeffne(name, "rb"); }
+
+std::FILE* OeffneZumSchreiben(const std::string& name) { return Bewaffnet(Oeffne(name, "wb"), name); }
+
+int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n) {
+  const bool gestoert = datei == gStoerung.datei;
+  const bool trifft = gestoert && gStoerung.bytes - gStoerung.geschrieben < n;
+  if (trifft) n = static_cast<std::size_t>(gStoerung.bytes - gStoerung.geschrieben);
+  const std::size_t uebergeben = n ? std::fwrite(daten, 1, n, datei) : 0;
+  if (gestoert) gStoerung.geschrieben += uebergeben;
+  if (uebergeben != n) return errno ? errno : EIO;
+  if (trifft) {
+    gStoerung.datei = nullptr;
+    return ENOSPC;
+  }
+  return 0;
+}
+
+int SchliesseDatei(std::FILE* datei) {
+  const bool nieGetroffen = datei == gStoerung.datei;
+  if (nieGetroffen) gStoerung.datei = nullptr;
+  if (std::fclose(datei) != 0) return errno ? errno : EIO;
+  return nieGetroffen ? EIO : 0;
+}
+
+bool Dieselbe(const std::string& a, const std::string& b) {
+  if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
+  std::error_code fehler;
+  return fs::equivalent(a, DateiDesStroms(b), fehler) && !fehler;
+}
+
+bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> geschuetzt) {
+  for (const std::string& datei : geschuetzt)
+    if (Dieselbe(datei, name)) return true;
+  return false;
+}
+
+std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  if (!Benutzbar(name)) return nullptr;
+  const fs::path ziel = Linkziel(name);
+  if (!ziel.has_filename()) return OeffneZumSchreiben(name);
+  const Dateiart art = ArtDerDatei(ziel.string());
+  if (art == Dateiart::Anders) return OeffneZumSchreiben(name);
+  const bool da = art == Dateiart::Einfach;
+  // A file that refuses to be written stays refused, although its folder
+  // would take the new file.
+  if (da && !Beschreibbar(ziel.string())) return nullptr;
+
+  if (std::FILE* datei = ErzeugeVorlaeufig(ziel.string(), vorlaeufig)) {
+    if (da) UebernimmRechte(datei, ziel.string());
+    return Bewaffnet(datei, name);
+  }
+  // Only a folder that takes no new file at all is written in place: any
+  // other failure would tear the previous output if the run then failed.
+  if (errno == EACCES || errno == EPERM) return OeffneZumSchreiben(name);
+  return nullptr;
+}

@@ -1,0 +1,101 @@
+// Files as the operating system keeps them: opening, writing and closing
+// them, telling whether a file is still the one read, whether two names
+// lead to one file, and an output that takes its target's place only once
+// it is complete. One contract, implemented in dateien_posix.cpp and
+// dateien_windows.cpp. Names are byte strings as the C library takes them
+// (the ANSI code page on Windows); a name holding a NUL opens nothing.
+// Failures return false, nullptr or an errno value, with errno set.
+//
+// State of this layer, both set by tests only (dateien_test_helper.h): the
+// armed disk-full fault, and whether files without a name may be used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+// A handle of the system's own (a POSIX descriptor, a Windows HANDLE),
+// opaque above this layer.
+struct Systemgriff {
+  std::intptr_t wert = -1;
+  explicit operator bool() const { return wert != -1; }
+};
+
+// For reading from the start, and for writing in place (created when
+// absent, emptied when present).
+std::FILE* OeffneZumLesen(const std::string& name);
+std::FILE* OeffneZumSchreiben(const std::string& name);
+
+// Hands n bytes to the system; 0, or the errno of a write that failed
+// (after writing what it could).
+int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n);
+
+// Closes the file; 0, or the errno of the failure.
+int SchliesseDatei(std::FILE* datei);
+
+// Moves the file's position to the byte offset; false where it cannot seek.
+bool Springe(std::FILE* datei, std::int64_t position);
+
+// A second handle on an open file for reading raw, sharing its offset, that
+// stays usable when the first is closed; unbuffered.
+std::FILE* ZweiterZugang(std::FILE* datei);
+
+// Starts writing the bytes [von, bis) of the open file out to its device,
+// without waiting for it; where the system has no such call, nothing.
+void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis);
+
+// What tells that a file is still the one read, with the same contents: the
+// file itself (device and inode, or volume and file ID), its size and the
+// times of its last change (on POSIX also of its status, which no program
+// can set back).
+struct Dateikennung {
+  std::uint64_t geraet = 0, knoten = 0, groesse = 0;
+  std::int64_t geaendert = 0, statusGeaendert = 0;  // in the system's own steps
+  bool operator==(const Dateikennung&) const = default;
+};
+// Of an open file, and of the file a name leads to; false with errno set.
+bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung);
+bool KennungDesNamens(const std::string& name, Dateikennung& kennung);
+
+// Both names lead to one existing file: a link, ./name, a folder detour (and
+// on Windows another case, trailing dots, .\ or a ::$DATA stream).
+bool Dieselbe(const std::string& a, const std::string& b);
+// name leads to one of the existing files geschuetzt names.
+bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> geschuetzt);
+
+// A temporary file beside a target, which takes the target's place in one
+// step once it is complete. Where the system allows (Linux), it has no name
+// until then, so that not even a killed process or a power loss leaves it
+// behind; else it has a short hidden name (".kragen-" and eight random
+// characters), which fits wherever the target's name fits.
+struct Vorlaeufig {
+  std::string ziel;  // the file to be replaced
+  std::string name;  // in ziel's folder; empty while the file has none
+  // POSIX: ziel's folder, and a second descriptor of a file without a name.
+  // Windows: the file's handle, opened so that it can be deleted while open.
+  Systemgriff ordner, griff;
+  bool da() const { return static_cast<bool>(ordner) || static_cast<bool>(griff); }
+};
+
+// Opens name for writing so that it replaces the file of that name only
+// through SetzeAnDieStelle: that file is the one a write under the name
+// would reach (a symbolic link is followed and stays a link), and an
+// existing one lends its permission bits. Written in place instead, with
+// vorlaeufig not da(), as a plain open for writing would: an existing
+// target that is not a regular file (a device, a FIFO) or that has further
+// hard links (renaming would part it from them), and an output whose folder
+// takes no new file at all (EACCES or EPERM there) although the output can
+// be opened. nullptr with errno when it cannot be opened: the cases of a
+// plain open, and a temporary file that cannot be had for another reason
+// (which would tear the previous output if the run then failed). Signals
+// must be held (unterbrechung.h) until the caller has registered it.
+std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig);
+
+// Puts the temporary file, once its FILE is closed, in its target's place;
+// false with errno. On success it has left its own name, if it had one.
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig);
+
+// Removes what is left of it and forgets it.
+void Verwirf(Vorlaeufig& vorlaeufig);

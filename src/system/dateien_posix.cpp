@@ -1,0 +1,179 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "system/dateien.h"
+#include "system/dateien_plattform.h"
+
+namespace {
+
+// The folder a file of this path lies in, open for the calls that take
+// names relative to it: the temporary file's name then never makes a path
+// too long.
+int OeffneOrdner(const std::string& pfad) {
+  const std::filesystem::path ordner = std::filesystem::path(pfad).parent_path();
+#ifdef O_PATH
+  constexpr int kArt = O_PATH;
+#else
+  constexpr int kArt = O_RDONLY;
+#endif
+  return open(ordner.empty() ? "." : ordner.c_str(), kArt | O_DIRECTORY | O_CLOEXEC);
+}
+
+int Zahl(Systemgriff griff) { return static_cast<int>(griff.wert); }
+
+std::string ProcPfad(Systemgriff griff) { return "/proc/self/fd/" + std::to_string(griff.wert); }
+
+Dateikennung Kennung(const struct stat& st) {
+  Dateikennung kennung;
+  kennung.geraet = static_cast<std::uint64_t>(st.st_dev);
+  kennung.knoten = static_cast<std::uint64_t>(st.st_ino);
+  kennung.groesse = static_cast<std::uint64_t>(st.st_size);
+  kennung.geaendert = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  kennung.statusGeaendert = std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  return kennung;
+}
+
+}  // namespace
+
+std::FILE* AlsDatei(Systemgriff griff) {
+  std::FILE* datei = fdopen(Zahl(griff), "wb");
+  if (!datei) {
+    const int fehler = errno;
+    close(Zahl(griff));
+    errno = fehler;
+  }
+  return datei;
+}
+
+std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  vorlaeufig.ziel = ziel;
+  const int ordner = OeffneOrdner(ziel);
+  if (ordner < 0) return nullptr;
+  vorlaeufig.ordner.wert = ordner;
+  int fd = -1;
+#ifdef O_TMPFILE
+  // Named only at the end through /proc, so that it needs no privilege.
+  if (UnbenannteErlaubt()) {
+    fd = openat(ordner, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      vorlaeufig.griff.wert = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (!vorlaeufig.griff || access(ProcPfad(vorlaeufig.griff).c_str(), F_OK) != 0) {
+        if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
+        vorlaeufig.griff = {};
+        close(fd);
+        fd = -1;
+      }
+    }
+  }
+#endif
+  for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
+    std::string name = VorlaeufigerName();
+    fd = openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) vorlaeufig.name = std::move(name);
+    else if (errno != EEXIST) break;
+  }
+  std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
+  if (!datei) {
+    const int fehler = errno;
+    Verwirf(vorlaeufig);
+    errno = fehler;
+  }
+  return datei;
+}
+
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
+  const int ordner = Zahl(vorlaeufig.ordner);
+  for (int versuch = 0; vorlaeufig.name.empty() && versuch < 100; ++versuch) {
+    std::string name = VorlaeufigerName();
+    if (linkat(AT_FDCWD, ProcPfad(vorlaeufig.griff).c_str(), ordner, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      vorlaeufig.name = std::move(name);
+    else if (errno != EEXIST) return false;
+  }
+  const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
+  if (renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return false;
+  vorlaeufig.name.clear();
+  return true;
+}
+
+void Verwirf(Vorlaeufig& vorlaeufig) {
+  if (vorlaeufig.ordner && !vorlaeufig.name.empty()) unlinkat(Zahl(vorlaeufig.ordner), vorlaeufig.name.c_str(), 0);
+  if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
+  if (vorlaeufig.ordner) close(Zahl(vorlaeufig.ordner));
+  vorlaeufig = {};
+}
+
+std::string Linkziel(const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path pfad = name;
+  std::error_code fehler;
+  for (int schritt = 0; schritt < 40; ++schritt) {
+    if (!fs::is_symlink(fs::symlink_status(pfad, fehler))) return pfad.has_filename() ? pfad.string() : "";
+    const fs::path text = fs::read_symlink(pfad, fehler);
+    if (fehler) return "";
+    pfad = text.is_absolute() ? text : pfad.parent_path() / text;
+  }
+  return "";
+}
+
+Dateiart ArtDerDatei(const std::string& name) {
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0) return Dateiart::Fehlt;
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 ? Dateiart::Einfach : Dateiart::Anders;
+}
+
+bool Beschreibbar(const std::string& name) {
+  const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+void UebernimmRechte(std::FILE* datei, const std::string& vorbild) {
+  struct stat st;
+  if (stat(vorbild.c_str(), &st) == 0) fchmod(fileno(datei), st.st_mode & 07777);
+}
+
+std::string DateiDesStroms(const std::string& name) { return name; }
+
+bool Springe(std::FILE* datei, std::int64_t position) {
+  return fseeko(datei, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
+std::FILE* ZweiterZugang(std::FILE* datei) {
+  const int fd = fcntl(fileno(datei), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  std::FILE* zweiter = fdopen(fd, "rb");
+  if (!zweiter) close(fd);
+  else std::setvbuf(zweiter, nullptr, _IONBF, 0);
+  return zweiter;
+}
+
+void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)datei, (void)von, (void)bis;
+#endif
+}
+
+bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
+  struct stat st;
+  if (fstat(fileno(datei), &st) != 0) return false;
+  kennung = Kennung(st);
+  return true;
+}
+
+bool KennungDesNamens(const std::string& name, Dateikennung& kennung) {
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0) return false;
+  kennung = Kennung(st);
+  return true;
+}

@@ -1,0 +1,14 @@
+// Test knobs of dateien.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A full disk: the next output opened under exactly this name takes `bytes`
+// bytes; the write that goes beyond writes what fits and fails with ENOSPC,
+// and if none goes beyond, the close fails with EIO.
+void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes);
+
+// false makes temporary files named from the start, as on systems without
+// files that have no name.
+void ErlaubeUnbenannteDateien(bool ja);

@@ -1,0 +1,222 @@
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0601
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "system/dateien.h"
+#include "system/dateien_plattform.h"
+#include "system/windows_hilfen.h"
+
+std::wstring Breit(const std::string& name) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring breit(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0)
+    MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), breit.data(), n);
+  return breit;
+}
+
+// errno for the last Windows error, close enough for the diagnostic's text.
+int WindowsFehler() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
+  }
+}
+
+std::FILE* AlsDatei(Systemgriff systemgriff) {
+  const auto griff = reinterpret_cast<HANDLE>(systemgriff.wert);
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(griff), _O_BINARY | _O_WRONLY);
+  if (fd < 0) {
+    CloseHandle(griff);
+    errno = EIO;
+    return nullptr;
+  }
+  std::FILE* datei = _fdopen(fd, "wb");
+  if (!datei) _close(fd);
+  return datei;
+}
+
+namespace {
+
+// A path the wide calls take whatever its length: beyond MAX_PATH only in
+// the form that lifts the limit.
+std::wstring LangerPfad(const std::string& name) {
+  const std::wstring breit = Breit(name);
+  if (breit.rfind(L"\\\\?\\", 0) == 0) return breit;
+  DWORD n = GetFullPathNameW(breit.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return breit;
+  std::wstring voll(n, L'\0');
+  n = GetFullPathNameW(breit.c_str(), n, voll.data(), nullptr);
+  voll.resize(n);
+  if (voll.size() < MAX_PATH - 1) return breit;
+  if (voll.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + voll.substr(2);
+  return L"\\\\?\\" + voll;
+}
+
+std::string PfadImOrdner(const std::string& ziel, const std::string& name) {
+  return (std::filesystem::path(ziel).parent_path() / name).string();
+}
+
+}  // namespace
+
+std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  vorlaeufig.ziel = ziel;
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    const std::string name = VorlaeufigerName();
+    HANDLE h = CreateFileW(LangerPfad(PfadImOrdner(ziel, name)).c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      vorlaeufig.name = name;
+      vorlaeufig.griff.wert = reinterpret_cast<std::intptr_t>(h);
+      std::FILE* datei = AlsDatei(vorlaeufig.griff);
+      if (!datei) {
+        const int fehler = errno;
+        Verwirf(vorlaeufig);
+        errno = fehler;
+      }
+      return datei;
+    }
+    errno = WindowsFehler();
+    if (errno != EEXIST) break;
+  }
+  return nullptr;
+}
+
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
+  if (!MoveFileExW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.name)).c_str(),
+                   LangerPfad(vorlaeufig.ziel).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    errno = WindowsFehler();
+    return false;
+  }
+  vorlaeufig.name.clear();
+  return true;
+}
+
+void Verwirf(Vorlaeufig& vorlaeufig) {
+  if (!vorlaeufig.name.empty())
+    DeleteFileW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.name)).c_str());
+  vorlaeufig = {};
+}
+
+std::string Linkziel(const std::string& name) {
+  HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) return name;
+  wchar_t pfad[32768];
+  const DWORD n = GetFinalPathNameByHandleW(griff, pfad, 32768, FILE_NAME_NORMALIZED);
+  CloseHandle(griff);
+  if (n == 0 || n >= 32768) return name;
+  const int laenge = WideCharToMultiByte(CP_ACP, 0, pfad, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  std::string ziel(static_cast<std::size_t>(laenge > 0 ? laenge : 0), '\0');
+  if (laenge > 0) WideCharToMultiByte(CP_ACP, 0, pfad, static_cast<int>(n), ziel.data(), laenge, nullptr, nullptr);
+  return ziel.empty() ? name : ziel;
+}
+
+Dateiart ArtDerDatei(const std::string& name) {
+  HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) return Dateiart::Fehlt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool einfach = GetFileType(griff) == FILE_TYPE_DISK &&
+                       GetFileInformationByHandle(griff, &info) &&
+                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks == 1;
+  CloseHandle(griff);
+  return einfach ? Dateiart::Einfach : Dateiart::Anders;
+}
+
+bool Beschreibbar(const std::string& name) {
+  HANDLE griff = CreateFileW(Breit(name).c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) {
+    errno = WindowsFehler();
+    return false;
+  }
+  CloseHandle(griff);
+  return true;
+}
+
+void UebernimmRechte(std::FILE*, const std::string&) {}
+
+std::string DateiDesStroms(const std::string& name) {
+  const std::size_t ordner = name.find_last_of("\\/");
+  const std::size_t anfang = ordner == std::string::npos ? (name.size() > 1 && name[1] == ':' ? 2 : 0)
+                                                         : ordner + 1;
+  const std::size_t strom = name.find(':', anfang);
+  return strom == std::string::npos ? name : name.substr(0, strom);
+}
+
+bool Springe(std::FILE* datei, std::int64_t position) { return _fseeki64(datei, position, SEEK_SET) == 0; }
+
+void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
+
+std::FILE* ZweiterZugang(std::FILE* datei) {
+  const int fd = _dup(_fileno(datei));
+  if (fd < 0) return nullptr;
+  std::FILE* zweiter = _fdopen(fd, "rb");
+  if (!zweiter) _close(fd);
+  else std::setvbuf(zweiter, nullptr, _IONBF, 0);
+  return zweiter;
+}
+
+
+namespace {
+
+bool Kennung(HANDLE griff, Dateikennung& kennung) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(griff, &info)) {
+    errno = WindowsFehler();
+    return false;
+  }
+  const auto zusammen = [](DWORD hoch, DWORD tief) { return std::uint64_t{hoch} << 32 | tief; };
+  kennung = {};
+  kennung.geraet = info.dwVolumeSerialNumber;
+  kennung.knoten = zusammen(info.nFileIndexHigh, info.nFileIndexLow);
+  kennung.groesse = zusammen(info.nFileSizeHigh, info.nFileSizeLow);
+  // 100-nanosecond steps; only equality counts.
+  kennung.geaendert = static_cast<std::int64_t>(
+      zusammen(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return true;
+}
+
+}  // namespace
+
+bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
+  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  return griff != INVALID_HANDLE_VALUE && Kennung(griff, kennung);
+}
+
+bool KennungDesNamens(const std::string& name, Dateikennung& kennung) {
+  HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) {
+    errno = WindowsFehler();
+    return false;
+  }
+  const bool da = Kennung(griff, kennung);
+  CloseHandle(griff);
+  return da;
+}

@@ -1,0 +1,9 @@
+// Text of the tool shown on the console: its texts are ISO 8859-1, a Linux
+// console reads UTF-8 and a Windows console its own code page. POSIX and
+// Windows alike (konsole_posix.cpp, konsole_windows.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string FuerKonsole(std::string_view latin1);

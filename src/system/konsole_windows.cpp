@@ -1,0 +1,21 @@
+#include "system/konsole.h"
+
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0601
+#endif
+#include <windows.h>
+
+std::string FuerKonsole(std::string_view latin1) {
+  // ISO 8859-1 maps byte for byte onto the first 256 code points.
+  std::wstring breit(latin1.begin(), latin1.end());
+  for (wchar_t& c : breit) c = static_cast<unsigned char>(c);
+  UINT seite = GetConsoleOutputCP();
+  if (seite == 0) seite = GetACP();
+  const int n = WideCharToMultiByte(seite, 0, breit.data(), static_cast<int>(breit.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(seite, 0, breit.data(), static_cast<int>(breit.size()), text.data(), n,
+                        nullptr, nullptr);
+  return text;
+}

@@ -1,0 +1,14 @@
+// One run at a time in a working folder: the run log is the lock. POSIX
+// and Windows alike (ordnersperre_posix.cpp, ordnersperre_windows.cpp).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Opens name for writing, created when absent, takes an exclusive lock on it
+// (an advisory lock on POSIX, a share mode that denies writing on Windows)
+// and only then empties it. The lock ends with the file, and with its
+// process, so a killed run never blocks the next one. nullptr with errno on
+// failure; belegt tells that another process holds the lock, and the file
+// is then left as it was.
+std::FILE* OeffneGesperrt(const std::string& name, bool& belegt);

@@ -1,0 +1,27 @@
+#include "system/ordnersperre.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "system/dateien_plattform.h"
+
+std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
+  belegt = false;
+  if (name.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+    const int fehler = errno;
+    belegt = fehler == EWOULDBLOCK;
+    close(fd);
+    errno = fehler;
+    return nullptr;
+  }
+  return AlsDatei({fd});
+}

@@ -1,0 +1,35 @@
+// Interruption of a run from outside: SIGINT, SIGTERM and SIGHUP (on Windows
+// the console's Ctrl-C, Ctrl-Break and close events). The temporary file an
+// output is being written into is removed first, then the process ends as
+// the signal would have ended it, so shells and workflow engines see the
+// interruption. The run log keeps what was written, since every log line is
+// handed to the system at once. SIGPIPE is ignored: a diagnostic written
+// into a closed pipe fails like any write, and the run ends as it would.
+// POSIX and Windows alike (unterbrechung_posix.cpp, unterbrechung_windows.cpp).
+//
+// State of this layer: the one temporary file to remove, read by the
+// handler; and on each thread, how deeply interruptions are held there.
+#pragma once
+
+#include "system/dateien.h"
+
+// Installs the handlers; called once at the start of a run.
+void FangeUnterbrechungenAb();
+
+// Holds back interruptions while it lives, on the thread that holds it (on
+// Windows: on every thread): around creating and registering a temporary
+// file, so that none is left behind, and from putting the output in place
+// to logging the success, so that an interrupted run has either left the
+// output as it was or logged its success. Holds nest.
+class Unterbrechungssperre {
+ public:
+  Unterbrechungssperre();
+  ~Unterbrechungssperre();
+  Unterbrechungssperre(const Unterbrechungssperre&) = delete;
+  Unterbrechungssperre& operator=(const Unterbrechungssperre&) = delete;
+};
+
+// The temporary file to remove on interruption: at most one at a time. It
+// must not move or change until it is forgotten.
+void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig);
+void VergissVorlaeufigeDatei();

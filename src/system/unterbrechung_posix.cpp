@@ -1,0 +1,67 @@
+#include "system/unterbrechung.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace {
+
+// Read by the handler, which may only use lock-free atomics and system calls.
+std::atomic<const char*> gName{nullptr};
+std::atomic<std::intptr_t> gOrdner{-1};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<std::intptr_t>::is_always_lock_free);
+
+constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void Unterbrochen(int signal) {
+  if (const char* name = gName.load()) unlinkat(static_cast<int>(gOrdner.load()), name, 0);
+  // SA_RESETHAND restored the default action; the signal is blocked until
+  // this handler returns and then ends the process as it would have.
+  raise(signal);
+}
+
+// The mask before the outermost hold of this thread.
+thread_local int tTiefe = 0;
+thread_local sigset_t tVorher;
+
+}  // namespace
+
+void FangeUnterbrechungenAb() {
+  struct sigaction aktion = {};
+  aktion.sa_handler = Unterbrochen;
+  aktion.sa_flags = SA_RESETHAND;
+  sigemptyset(&aktion.sa_mask);
+  for (int signal : kSignale) {
+    struct sigaction bisher;
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (sigaction(signal, nullptr, &bisher) == 0 && bisher.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &aktion, nullptr);
+  }
+  signal(SIGPIPE, SIG_IGN);
+}
+
+Unterbrechungssperre::Unterbrechungssperre() {
+  if (tTiefe++ > 0) return;
+  sigset_t menge;
+  sigemptyset(&menge);
+  for (int signal : kSignale) sigaddset(&menge, signal);
+  pthread_sigmask(SIG_BLOCK, &menge, &tVorher);
+}
+
+Unterbrechungssperre::~Unterbrechungssperre() {
+  if (--tTiefe == 0) pthread_sigmask(SIG_SETMASK, &tVorher, nullptr);
+}
+
+void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) {
+  gOrdner.store(vorlaeufig.ordner.wert);
+  gName.store(vorlaeufig.name.empty() ? nullptr : vorlaeufig.name.c_str());
+}
+
+void VergissVorlaeufigeDatei() {
+  gName.store(nullptr);
+  gOrdner.store(-1);
+}

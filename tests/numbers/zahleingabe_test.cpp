@@ -1,0 +1,241 @@
+#include "numbers/zahleingabe.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::int32_t kIntUntouched = 4711;
+constexpr float kRealUntouched = 47.11f;
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The reference for correct rounding: the C library's double, then a float cast.
+float ViaDouble(const std::string& text) {
+  return static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+
+struct IntCase {
+  std::string_view text;
+  std::int32_t expected;
+};
+
+TEST(ZahleingabeGanzzahl, ReadsValidTokens) {
+  const IntCase cases[] = {
+      {"12", 12},
+      {"+12", 12},
+      {"0012", 12},
+      {"  -7", -7},
+      {"-0", 0},
+      {"", 0},
+      {"+", 0},
+      {"-", 0},
+      {"000", 0},
+      {"   ", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"-00000000000000000000002147483648", std::numeric_limits<std::int32_t>::min()},
+  };
+  for (const auto& c : cases) {
+    std::int32_t wert = kIntUntouched;
+    Zahlfehler fehler{};
+    EXPECT_TRUE(LeseGanzzahl(c.text, wert, fehler)) << '"' << c.text << '"';
+    EXPECT_EQ(wert, c.expected) << '"' << c.text << '"';
+  }
+}
+
+struct ErrorCase {
+  std::string_view text;
+  Fehlerart art;
+  std::size_t stelle;  // checked only for ZeichenInZahl
+};
+
+TEST(ZahleingabeGanzzahl, RejectsWithKindAndPlace) {
+  const ErrorCase cases[] = {
+      {"12.0", Fehlerart::ZeichenInZahl, 2},
+      {"1e3", Fehlerart::ZeichenInZahl, 1},
+      {"12a", Fehlerart::ZeichenInZahl, 2},
+      {"1-2", Fehlerart::ZeichenInZahl, 1},
+      {"+-1", Fehlerart::ZeichenInZahl, 1},
+      {"12 ", Fehlerart::ZeichenInZahl, 2},
+      {"- 5", Fehlerart::ZeichenInZahl, 1},
+      {"\t5", Fehlerart::ZeichenInZahl, 0},
+      {"2147483648", Fehlerart::GanzzahlBereich, 0},
+      {"-2147483649", Fehlerart::GanzzahlBereich, 0},
+      {"99999999999999999999999999999999", Fehlerart::GanzzahlBereich, 0},
+      // A bad character counts even after a run of digits past the range.
+      {"99999999999999999999x", Fehlerart::ZeichenInZahl, 20},
+  };
+  for (const auto& c : cases) {
+    std::int32_t wert = kIntUntouched;
+    Zahlfehler fehler{};
+    EXPECT_FALSE(LeseGanzzahl(c.text, wert, fehler)) << '"' << c.text << '"';
+    EXPECT_EQ(wert, kIntUntouched) << '"' << c.text << '"';
+    EXPECT_EQ(fehler.art, c.art) << '"' << c.text << '"';
+    if (c.art == Fehlerart::ZeichenInZahl) {
+      EXPECT_EQ(fehler.stelle, c.stelle) << '"' << c.text << '"';
+    }
+  }
+}
+
+struct RealCase {
+  std::string_view text;
+  float expected;
+};
+
+void ExpectReads(std::string_view text, float expected) {
+  float wert = kRealUntouched;
+  Zahlfehler fehler{};
+  ASSERT_TRUE(LeseReal(text, wert, fehler)) << '"' << text << "\" stelle " << fehler.stelle;
+  EXPECT_EQ(Bits(wert), Bits(expected)) << '"' << text << "\" read as " << wert;
+}
+
+TEST(ZahleingabeReal, ReadsForms) {
+  const RealCase cases[] = {
+      {"5", 5.0f},
+      {"5.", 5.0f},
+      {".5e1", 5.0f},
+      {"0.5D1", 5.0f},
+      {"50-1", 5.0f},
+      {"0.5q+1", 5.0f},
+      {"500E-2", 5.0f},
+      {"1.5-3", 0.0015f},
+      {"1.5e3", 1500.0f},
+      {"   12 345", 12345.0f},
+      {" - 1 . 5 e + 3 ", -1500.0f},
+      {"1234", 1234.0f},
+      {"-.5", -0.5f},
+      {"+5", 5.0f},
+      {"0.1", 0.1f},
+      {"1e-1", 0.1f},
+      {"0.000000000000000000000000001234", 1.234e-27f},
+      {"1000000000000", 1e12f},
+      {"", 0.0f},
+      {"         ", 0.0f},
+      {"-0", -0.0f},
+      {"-0.0e99999999999999999999999", -0.0f},
+      {"1e-99999999999999999999999", 0.0f},
+      {"3.4028235e38", std::numeric_limits<float>::max()},
+      {"-3.4028235e38", -std::numeric_limits<float>::max()},
+      {"3.402823567e38", std::numeric_limits<float>::max()},  // just below the overflow edge
+  };
+  for (const auto& c : cases) ExpectReads(c.text, c.expected);
+}
+
+TEST(ZahleingabeReal, KeepsOnlyTenSignificantDigits) {
+  // 16777217 lies halfway between two floats: the dropped 1 must not tip it.
+  ExpectReads("16777217.001", 16777216.0f);
+  ExpectReads("16777217.01", 16777218.0f);
+
+  const RealCase same_as_truncated[] = {
+      {"1.23456789019", ViaDouble("1.234567890")},
+      {"12345678901", ViaDouble("12345678900")},
+      {"0.000123456789019e3", ViaDouble("0.123456789")},
+      {"123456789012345e20", ViaDouble("1234567890e25")},
+  };
+  for (const auto& c : same_as_truncated) ExpectReads(c.text, c.expected);
+}
+
+TEST(ZahleingabeReal, RoundsToDoubleThenToFloat) {
+  // Each value rounds to a float midpoint in double, which then goes to even;
+  // rounding straight to float would go the other way. Exponents 25 and -11
+  // take the exact path, 33 and -21 the library one.
+  for (const std::string text :
+       {"3.023785331e25", "3.185368809e-11", "2.688322195e33", "1.440403013e-21"}) {
+    ASSERT_NE(ViaDouble(text), std::strtof(text.c_str(), nullptr)) << text;
+    ExpectReads(text, ViaDouble(text));
+  }
+}
+
+TEST(ZahleingabeReal, AgreesWithLibraryAcrossExponents) {
+  std::mt19937_64 random(20240611);
+  std::uniform_int_distribution<std::uint64_t> mantissa(1, 9'999'999'999);
+  std::uniform_int_distribution<int> exponent(-45, 38);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = std::to_string(mantissa(random)) + "e" + std::to_string(exponent(random));
+    const float expected = ViaDouble(text);
+    float wert = kRealUntouched;
+    Zahlfehler fehler{};
+    if (std::isinf(expected)) {
+      EXPECT_FALSE(LeseReal(text, wert, fehler)) << text;
+      EXPECT_EQ(fehler.art, Fehlerart::RealBereich) << text;
+    } else {
+      ExpectReads(text, expected);
+    }
+  }
+}
+
+TEST(ZahleingabeReal, ReadsInfAndNan) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const RealCase infinities[] = {{"INF", inf}, {"inf", inf}, {"+Inf", inf}, {" - i N f  ", -inf}};
+  for (const auto& c : infinities) ExpectReads(c.text, c.expected);
+
+  const struct {
+    std::string_view text;
+    bool negative;
+  } nans[] = {{"NAN", false}, {"nan", false}, {"+NaN ", false}, {"-NaN", true}};
+  for (const auto& c : nans) {
+    float wert = kRealUntouched;
+    Zahlfehler fehler{};
+    ASSERT_TRUE(LeseReal(c.text, wert, fehler)) << c.text;
+    EXPECT_TRUE(std::isnan(wert)) << c.text;
+    EXPECT_EQ(std::signbit(wert), c.negative) << c.text;
+  }
+}
+
+TEST(ZahleingabeReal, RejectsWithKindAndPlace) {
+  const ErrorCase cases[] = {
+      {"\t5", Fehlerart::ZeichenInZahl, 0},
+      {"5\t", Fehlerart::ZeichenInZahl, 1},
+      {"1 2\t", Fehlerart::ZeichenInZahl, 3},
+      {"12a", Fehlerart::ZeichenInZahl, 2},
+      {"1,5", Fehlerart::ZeichenInZahl, 1},
+      {".", Fehlerart::ZeichenInZahl, 0},
+      {"+", Fehlerart::ZeichenInZahl, 0},
+      {"  - ", Fehlerart::ZeichenInZahl, 2},
+      {"e5", Fehlerart::ZeichenInZahl, 0},
+      {"+.e5", Fehlerart::ZeichenInZahl, 2},
+      {"--5", Fehlerart::ZeichenInZahl, 1},
+      {"1e", Fehlerart::ZeichenInZahl, 1},
+      {"1e+", Fehlerart::ZeichenInZahl, 2},
+      {"1e+  ", Fehlerart::ZeichenInZahl, 2},
+      {"1.5-", Fehlerart::ZeichenInZahl, 3},
+      {"1e+-2", Fehlerart::ZeichenInZahl, 3},
+      {"1.2.3", Fehlerart::ZeichenInZahl, 3},
+      {"1e5.", Fehlerart::ZeichenInZahl, 3},
+      {"1+2+3", Fehlerart::ZeichenInZahl, 3},
+      {"1x5", Fehlerart::ZeichenInZahl, 1},
+      {"INFINITY", Fehlerart::ZeichenInZahl, 3},
+      {"IN", Fehlerart::ZeichenInZahl, 1},
+      {"NANA", Fehlerart::ZeichenInZahl, 3},
+      {"NUN", Fehlerart::ZeichenInZahl, 1},
+      {"5INF", Fehlerart::ZeichenInZahl, 1},
+      {"3.5e38", Fehlerart::RealBereich, 0},
+      {"3.402823568e38", Fehlerart::RealBereich, 0},
+      {"1e40", Fehlerart::RealBereich, 0},
+      {"-1e40", Fehlerart::RealBereich, 0},
+      {"1e400", Fehlerart::RealBereich, 0},
+      {"1e99999999999999999999999", Fehlerart::RealBereich, 0},
+  };
+  for (const auto& c : cases) {
+    float wert = kRealUntouched;
+    Zahlfehler fehler{};
+    EXPECT_FALSE(LeseReal(c.text, wert, fehler)) << '"' << c.text << '"';
+    EXPECT_EQ(Bits(wert), Bits(kRealUntouched)) << '"' << c.text << '"';
+    EXPECT_EQ(fehler.art, c.art) << '"' << c.text << '"';
+    if (c.art == Fehlerart::ZeichenInZahl) {
+      EXPECT_EQ(fehler.stelle, c.stelle) << '"' << c.text << '"';
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "records/satzdatei.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run/laufende.h"
+#include "records/temp_datei.h"
+
+namespace {
+
+using Saetze = std::vector<std::string>;
+using namespace std::string_literals;
+
+constexpr std::size_t kPuffer = std::size_t{1} << 20;  // the reader's buffer size
+
+struct Rahmenfall {
+  std::string bytes;
+  Saetze saetze;
+};
+
+TEST(SatzdateiLesen, FramesRecords) {
+  const Rahmenfall faelle[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},       // last record without terminator
+      {"", {}},
+      {"\r\n", {""}},               // no empty record after the final terminator
+      {"\n\n", {"", ""}},
+      {"x\n\r\n y \n", {"x", "", " y "}},
+      {"ab\rcd\nef", {"ab", "ef"}},  // a lone CR cuts the record up to the LF
+      {"ab\r\r\n", {"ab"}},
+      {"a\r", {"a"}},
+      {"\xE4\xF6\xFC\xDF\0z\t\n"s, {"\xE4\xF6\xFC\xDF\0z\t"s}},  // bytes pass unchanged
+  };
+  for (const auto& fall : faelle) {
+    Testeingabe t(fall.bytes);
+    EXPECT_EQ(RestlicheSaetze(t.eingabe), fall.saetze) << testing::PrintToString(fall.bytes);
+  }
+}
+
+TEST(SatzdateiLesen, CountsRecordsAndStaysAtEnd) {
+  Testeingabe t("eins\r\n\r\ndrei");
+  std::string_view satz;
+  for (const char* erwartet : {"eins", "", "drei"}) {
+    ASSERT_EQ(t.eingabe.naechsterSatz(satz), Satzstatus::Da);
+    EXPECT_EQ(satz, erwartet);
+    EXPECT_EQ(t.eingabe.letzterSatz(), erwartet);
+  }
+  EXPECT_EQ(t.eingabe.satznummer(), 3);
+  EXPECT_EQ(t.eingabe.naechsterSatz(satz), Satzstatus::Dateiende);
+  EXPECT_EQ(t.eingabe.naechsterSatz(satz), Satzstatus::Dateiende);
+  EXPECT_EQ(t.eingabe.satznummer(), 3);
+}
+
+// Records of every length, some far longer than the buffer, with terminators
+// that fall on and across the buffer's refills.
+TEST(SatzdateiLesen, RecordsAcrossBufferRefills) {
+  Saetze saetze;
+  std::string bytes;
+  std::uint32_t zufall = 12345;
+  for (int i = 0; i < 60; ++i) {
+    zufall = zufall * 1103515245u + 12345u;
+    std::size_t laenge = (zufall >> 8) % 200000;
+    if (i == 17) laenge = 2 * kPuffer + 3;
+    std::string satz(laenge, ' ');
+    for (std::size_t k = 0; k < laenge; ++k) satz[k] = static_cast<char>('A' + (k * 7 + i) % 26);
+    bytes += satz + (i % 2 ? "\n" : "\r\n");
+    saetze.push_back(std::move(satz));
+  }
+  Testeingabe t(bytes);
+  EXPECT_TRUE(RestlicheSaetze(t.eingabe) == saetze);  // too large to print on failure
+  EXPECT_EQ(t.eingabe.satznummer(), 60);
+}
+
+TEST(SatzdateiLesen, TerminatorsAtTheBufferEdge) {
+  const std::string voll(kPuffer - 1, 'v');
+  const Rahmenfall faelle[] = {
+      {voll + "\r\nrest", {voll, "rest"}},  // CR last in the buffer, LF first after it
+      {voll + "\rxy\nrest", {voll, "rest"}},
+      {voll + "w", {voll + "w"}},           // exactly one buffer, no terminator
+      {voll + "w\n", {voll + "w"}},
+      {"kurz\n" + voll + "\r\n", {"kurz", voll}},
+  };
+  for (const auto& fall : faelle) {
+    Testeingabe t(fall.bytes);
+    EXPECT_TRUE(RestlicheSaetze(t.eingabe) == fall.saetze) << fall.bytes.size() << " bytes";
+  }
+}
+
+TEST(SatzdateiLesen, ReopeningStartsAtTheFirstRecord) {
+  TempDatei a("a1\na2\n"), b("b1\nb2");
+  Eingabedatei ein;
+  std::string_view satz;
+  ASSERT_TRUE(ein.oeffne(a.pfad()));
+  ASSERT_EQ(ein.naechsterSatz(satz), Satzstatus::Da);
+  ASSERT_TRUE(ein.oeffne(b.pfad()));
+  EXPECT_EQ(RestlicheSaetze(ein), (Saetze{"b1", "b2"}));
+  EXPECT_EQ(ein.satznummer(), 2);
+  ASSERT_TRUE(ein.oeffne(a.pfad()));
+  EXPECT_EQ(RestlicheSaetze(ein), (Saetze{"a1", "a2"}));
+}
+
+TEST(SatzdateiLesen, MissingFileAndReadFailure) {
+  Eingabedatei fehlt;
+  errno = 0;
+  EXPECT_FALSE(fehlt.oeffne("/nonexistent-kragen-dir/datei.top"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(fehlt.offen());
+
+  Eingabedatei verzeichnis;  // opens, but cannot be read
+  ASSERT_TRUE(verzeichnis.oeffne("/tmp"));
+  std::string_view satz;
+  EXPECT_EQ(verzeichnis.naechsterSatz(satz), Satzstatus::Lesefehler);
+  EXPECT_EQ(verzeichnis.fehlernummer(), EISDIR);
+}
+
+TEST(SatzdateiSchreiben, RecordsEndInCrLf) {
+  TempDatei datei;
+  Ausgabedatei aus;
+  ASSERT_TRUE(aus.oeffne(datei.pfad()));
+  aus.schreibeSatz("erste Zeile");
+  aus.schreibeSatz("");
+  aus.schreibeSatz("\xE4\0\n"s);
+  aus.schliesse();
+  EXPECT_FALSE(aus.offen());
+  EXPECT_EQ(datei.inhalt(), "erste Zeile\r\n\r\n\xE4\0\n\r\n"s);
+}
+
+TEST(SatzdateiSchreiben, RecordLongerThanTheBufferStaysWhole) {
+  const std::string lang(2 * kPuffer + 5, 'L');
+  TempDatei datei;
+  Ausgabedatei aus;
+  ASSERT_TRUE(aus.oeffne(datei.pfad()));
+  aus.schreibeSatz("vorher");
+  aus.schreibeSatz(lang);
+  aus.schreibeSatz("nachher");
+  aus.schliesse();
+  EXPECT_TRUE(datei.inhalt() == "vorher\r\n" + lang + "\r\nnachher\r\n");
+}
+
+TEST(SatzdateiSchreiben, ReplacesALongerFile) {
+  TempDatei datei(std::string(5000, 'x') + "\r\n");
+  Ausgabedatei aus;
+  ASSERT_TRUE(aus.oeffne(datei.pfad()));
+  aus.schreibeSatz("neu");
+  aus.schliesse();
+  EXPECT_EQ(datei.inhalt(), "neu\r\n");
+}
+
+TEST(SatzdateiSchreiben, ReopeningKeepsWhatWasWritten) {
+  TempDatei erste, zweite;
+  Ausgabedatei aus;
+  ASSERT_TRUE(aus.oeffne(erste.pfad()));
+  aus.schreibeSatz("in die erste");
+  ASSERT_TRUE(aus.oeffne(zweite.pfad()));
+  aus.schreibeSatz("in die zweite");
+  aus.schliesse();
+  EXPECT_EQ(erste.inhalt(), "in die erste\r\n");
+  EXPECT_EQ(zweite.inhalt(), "in die zweite\r\n");
+}
+
+TEST(SatzdateiSchreiben, CannotCreate) {
+  Ausgabedatei aus;
+  errno = 0;
+  EXPECT_FALSE(aus.oeffne("/nonexistent-kragen-dir/aus.top"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(aus.offen());
+}
+
+// The run ends with a file-operation diagnostic naming the operation, the
+// file and the system's reason.
+void ErwarteDateifehler(const std::function<void()>& schritt, const std::string& operation) {
+  const Laufausgang ausgang = Fange(schritt);
+  EXPECT_EQ(ausgang.status, 12);
+  for (const std::string& teil : {operation, std::string("/dev/full"), std::string(std::strerror(ENOSPC))})
+    EXPECT_NE(ausgang.fehler.find(teil), std::string::npos) << teil << " in:\n" << ausgang.fehler;
+}
+
+TEST(SatzdateiSchreiben, FullDeviceEndsTheRun) {
+  ErwarteDateifehler([] {
+    Ausgabedatei aus;
+    ASSERT_TRUE(aus.oeffne("/dev/full"));
+    aus.schreibeSatz("passt in den Puffer");
+    aus.schliesse();
+  }, "close");
+  ErwarteDateifehler([] {
+    Ausgabedatei aus;
+    ASSERT_TRUE(aus.oeffne("/dev/full"));
+    const std::string satz(1000, 'x');
+    for (int i = 0; i < 3000; ++i) aus.schreibeSatz(satz);
+  }, "write");
+}
+
+// Found by fuzzing: a file object of static lifetime, opened after the list
+// of open files came to be, outlived that list and used it after its end.
+// Under AddressSanitizer this test's process fails at exit if that returns.
+TEST(SatzdateiSchreiben, StaticFileClosesCleanlyAtExit) {
+  static Ausgabedatei datei;
+  ASSERT_TRUE(datei.oeffne("/dev/null"));
+  datei.schreibeSatz("x");
+}
+
+}  // namespace
