@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fuzz_datei.h"
-#include "run/laufende.h"
 #include "records/leseliste.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
