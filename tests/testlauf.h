@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "rueckweg.h"
+#include "topdatei.h"
 
 // The command of the binary built here, and of the one under test.
 inline constexpr const char* kHiesigesProgramm = "'" KRAGEN_BINARY "'";
@@ -198,18 +199,6 @@ inline std::set<std::string> Auflistung(const std::filesystem::path& ordner) {
   for (const auto& eintrag : std::filesystem::directory_iterator(ordner))
     namen.insert(eintrag.path().filename().string());
   return namen;
-}
-
-// A topography file of nx by ny stored points (Nz 2) whose grid records are
-// short free-format lists: x index, y index, 1, 1 and a height of x mod 7.
-inline std::string EinfachesGitter(int nx, int ny) {
-  std::string top = "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
-                    "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < ny + 2; ++iy)
-    for (int ix = 0; ix < nx + 2; ++ix)
-      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7) + "\r\n";
-  return top;
 }
 
 // The log lines as the tool writes them: a leading blank and CR LF each.

@@ -16,9 +16,7 @@ namespace {
 constexpr int kKopfzeilen = 7;  // Nz = 2: one level record
 
 std::string Satz(int ix, int iy, const char* h = "50.00", const std::string& rest = " 3  0.06") {
-  char text[64];
-  std::snprintf(text, sizeof text, "%4d%4d     1000.     2500. %7s", ix, iy, h);
-  return text + rest + "\r\n";
+  return FesterPunkt(ix, iy, "1000.", "2500.", h, rest);
 }
 
 // YDX and YDY written as whole numbers without a point, as some programs do.
@@ -32,14 +30,9 @@ std::string OhnePunkt(std::string top) {
 // origin; bearbeite may replace any record (return it unchanged otherwise).
 std::string Datei(int nx, int ny, const std::function<std::string(int, int, std::string)>& bearbeite,
                   int groesseNx = -1, int groesseNy = -1, int ursprung = 0) {
-  std::string top = "Nz 2 Ny " + std::to_string(groesseNy < 0 ? ny : groesseNy) + " Nx " +
-                    std::to_string(groesseNx < 0 ? nx : groesseNx) +
-                    "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < ny + 2; ++iy)
-    for (int ix = 0; ix < nx + 2; ++ix)
-      top += bearbeite(ix, iy, Satz(ix + ursprung, iy + ursprung));
-  return top;
+  const Topdatei top{nx, ny, 2, groesseNx, groesseNy, {},
+                     [&](int ix, int iy) { return bearbeite(ix, iy, Satz(ix + ursprung, iy + ursprung)); }};
+  return top.text();
 }
 
 // The grid record of point (x, y) replaced by ersatz.

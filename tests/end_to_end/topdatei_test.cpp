@@ -21,9 +21,7 @@ const std::string kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich gesc
 
 std::string Satz(int ix, int iy, const char* ydx, const char* ydy, const std::string& h,
                  const std::string& rest = " 3  0.06") {
-  char text[64];
-  std::snprintf(text, sizeof text, "%4d%4d %9s %9s %7s", ix, iy, ydx, ydy, h.c_str());
-  return text + rest + "\r\n";
+  return FesterPunkt(ix, iy, ydx, ydy, h, rest);
 }
 
 std::string Kopf(int nx, int ny, int nz) {
@@ -46,10 +44,9 @@ std::string Kopf(int nx, int ny, int nz) {
 
 // A stored grid of nx by ny points (plus the halo), heights from hoehe(ix, iy).
 std::string TopDatei(int nx, int ny, int nz, const std::function<std::string(int, int)>& hoehe) {
-  std::string datei = Kopf(nx, ny, nz);
-  for (int iy = 0; iy <= ny + 1; ++iy)
-    for (int ix = 0; ix <= nx + 1; ++ix) datei += Satz(ix, iy, "1000", "2500.5", hoehe(ix, iy));
-  return datei;
+  return Topdatei{nx, ny, nz, -1, -1, Kopf(nx, ny, nz),
+                  [&](int ix, int iy) { return Satz(ix, iy, "1000", "2500.5", hoehe(ix, iy)); }}
+      .text();
 }
 
 std::string Steuerdatei(const std::string& ausgabe = "glatt.top", int k = 10, int p = 10) {

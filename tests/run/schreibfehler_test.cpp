@@ -18,17 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTop = [] {
-  std::string top = "Nz 2 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < 24; ++iy)
-    for (int ix = 0; ix < 24; ++ix) {
-      std::string satz = std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix % 7);
-      satz.resize(36, ' ');
-      top += satz + " rest\r\n";
-    }
-  return top;
-}();
+const std::string kTop = Topdatei{22, 22, 2, -1, -1, {}, [](int ix, int iy) {
+                                     std::string satz = EinfacherPunkt(ix, iy);
+                                     satz.resize(satz.size() - 2);
+                                     satz.resize(36, ' ');
+                                     return satz + " rest\r\n";
+                                   }}.text();
 const std::string kSteuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
 
 // Runs the job in the working directory, in this process; returns the status.

@@ -17,11 +17,10 @@ namespace {
 
 TEST(SchreibeTopDatei, EingabeKuerzerAlsBeimLesenGiltAlsGeaendert) {
   Arbeitsverzeichnis wd;
-  std::string top = "Nz 0 Ny 22 Nx 22\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3\r\n"
-                    "yxmin=        0 yymin=        0\r\nsieben\r\n";
-  for (int iy = 0; iy < 24; ++iy)
-    for (int ix = 0; ix < 24; ++ix)
-      top += std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + std::to_string(ix * iy) + "\r\n";
+  const std::string top = Topdatei{22, 22, 0, -1, -1, {}, [](int ix, int iy) {
+                                     return std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " +
+                                            std::to_string(ix * iy) + "\r\n";
+                                   }}.text();
   wd.schreibe("gelaende.top", top);
 
   const std::string eingabe = (wd.pfad() / "gelaende.top").string();

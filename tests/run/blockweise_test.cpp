@@ -54,35 +54,25 @@ Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
   return e;
 }
 
-std::string Kopf(int nx, int ny) {
-  return "Nz 2 Ny " + std::to_string(ny) + " Nx " + std::to_string(nx) +
-         "\r\nzwei\r\nDrehwinkel 0\r\nvier\r\nyzz 1 2 3 4 5\r\nyxmin=        0 yymin=        0\r\nsieben\r\n";
-}
-
 // A grid record in one of the forms a file may use, all of which stand for
 // their point: the fixed form, and free-format lists with commas, tabs,
 // exponents, repeat counts or no decimal points.
 std::string Satz(int ix, int iy, int form) {
   const std::string x = std::to_string(ix), y = std::to_string(iy);
   const std::string h = std::to_string(100 + (ix * 37 + iy * 11) % 500) + "." + std::to_string(ix % 10);
-  char fest[64];
-  std::snprintf(fest, sizeof fest, "%4d%4d     1000.     2500. %7s", ix, iy, h.c_str());
   switch (form) {
     case 1: return x + "," + y + ",1000.,2500.," + h + "\r\n";
     case 2: return x + "\t" + y + "\t1.0e3\t2.5E3\t" + h + "\r\n";
     case 3: return " " + x + " " + y + " 2*1000. " + h + "\n";
     case 4: return x + " " + y + " 1000 2500 " + h + "  /\r\n";
-    default: return std::string(fest) + "  3  0.06    0.90\r\n";
+    default: return FesterPunkt(ix, iy, "1000.", "2500.", h, "  3  0.06    0.90");
   }
 }
 
 std::string Gitter(int nx, int ny, std::uint32_t saat) {
   std::mt19937 zufall(saat);
-  std::string top = Kopf(nx, ny);
-  for (int iy = 0; iy < ny + 2; ++iy)
-    for (int ix = 0; ix < nx + 2; ++ix)
-      top += Satz(ix, iy, zufall() % 3 == 0 ? 1 + zufall() % 4 : 0);
-  return top;
+  return Topdatei{nx, ny, 2, -1, -1, {}, [&](int ix, int iy) { return Satz(ix, iy, zufall() % 3 == 0 ? 1 + zufall() % 4 : 0); }}
+      .text();
 }
 
 TEST(Blockweise, AlleFormenGebenDieselbenBytes) {
@@ -106,7 +96,7 @@ TEST(Blockweise, GrosseGitterInVielenBloecken) {
 TEST(Blockweise, FehlerGleichWoImmerDieBlockgrenzeLiegt) {
   const int nx = 22, ny = 24;
   const std::string gut = Gitter(nx, ny, 3);
-  const std::size_t gitter = Kopf(nx, ny).size();
+  const std::size_t gitter = Standardkopf(nx, ny, 2).size();
   const char* const schaeden[] = {"   5   5     1000.     2500.   1x.00\r\n",  // bad character
                                   "   5   5     1000.\r\n",                    // runs on
                                   "   6   5     1000.     2500.   12.00\r\n",  // numbering
