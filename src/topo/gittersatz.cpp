@@ -14,11 +14,12 @@ bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
 
 // A right-aligned plain number in the columns of feld: blanks, then a token
 // that the plain reader takes whole, as the free-format reader would.
-template <typename T>
-bool Feld(std::string_view satz, const Anfangsfeld& feld, std::size_t (*lese)(std::string_view, T&), T& wert) {
-  std::size_t anfang = feld.anfang;
-  while (anfang < feld.ende() && satz[anfang] == ' ') ++anfang;
-  return anfang < feld.ende() && lese(satz.substr(anfang, feld.ende() - anfang), wert) == feld.ende() - anfang;
+template <const Anfangsfeld& kFeld, typename T>
+bool Feld(std::string_view satz, std::size_t (*lese)(std::string_view, T&), T& wert) {
+  constexpr std::size_t ende = kFeld.ende();
+  std::size_t anfang = kFeld.anfang;
+  while (anfang < ende && satz[anfang] == ' ') ++anfang;
+  return anfang < ende && lese(satz.substr(anfang, ende - anfang), wert) == ende - anfang;
 }
 
 constexpr const Anfangsfeld& kX = kAnfangsfelder[kXIndex];
@@ -41,15 +42,15 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   // which touch the x index, the others stand after a blank column.
   if (satz[kY.anfang] != ' ' || satz[kY.ende()] != ' ' || satz[kDX.ende()] != ' ' || satz[kDY.ende()] != ' ')
     return false;
-  if (!Feld(satz, kX, LeseSchlichteGanzzahl, w.ix) || !Feld(satz, kY, LeseSchlichteGanzzahl, w.iy) ||
-      !Feld(satz, kH, LeseSchlichteReal, w.h))
+  if (!Feld<kX>(satz, LeseSchlichteGanzzahl, w.ix) || !Feld<kY>(satz, LeseSchlichteGanzzahl, w.iy) ||
+      !Feld<kH>(satz, LeseSchlichteReal, w.h))
     return false;
   if (gemerkt_ && std::memcmp(satz.data() + kDX.anfang, mitte_, sizeof mitte_) == 0) {
     w.ydx = ydx_;
     w.ydy = ydy_;
     return true;
   }
-  if (!Feld(satz, kDX, LeseSchlichteReal, w.ydx) || !Feld(satz, kDY, LeseSchlichteReal, w.ydy)) return false;
+  if (!Feld<kDX>(satz, LeseSchlichteReal, w.ydx) || !Feld<kDY>(satz, LeseSchlichteReal, w.ydy)) return false;
   std::memcpy(mitte_, satz.data() + kDX.anfang, sizeof mitte_);
   ydx_ = w.ydx;
   ydy_ = w.ydy;
