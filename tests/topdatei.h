@@ -47,4 +47,9 @@ struct Topdatei {
 };
 
 // The plainest file: nx by ny stored points of EinfacherPunkt.
-inline std::string EinfachesGitter(int nx, int ny) { return Topdatei{nx, ny}.text(); }
+inline std::string EinfachesGitter(int nx, int ny) {
+  Topdatei top;
+  top.nx = nx;
+  top.ny = ny;
+  return top.text();
+}
