@@ -44,17 +44,21 @@ void OffeneDatei::schliesse() {
 Eingabedatei::Eingabedatei() = default;
 Eingabedatei::~Eingabedatei() { schliesseStill(); }
 
-bool Eingabedatei::oeffne(const std::string& name) {
-  if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
+void Eingabedatei::beginne(std::int64_t satznummer, std::int64_t gelesen) {
   anfang_ = ende_ = 0;
   eof_ = false;
   zurueck_ = false;
-  text_ = false;
   lang_.clear();
   letzter_ = {};
-  satznummer_ = 0;
-  gelesen_ = 0;
+  satznummer_ = satznummer;
+  gelesen_ = gelesen;
   fehlernummer_ = 0;
+}
+
+bool Eingabedatei::oeffne(const std::string& name) {
+  if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
+  beginne(0, 0);
+  text_ = false;
   if (!nimm(OeffneZumLesen(name), name)) return false;
   if (KennungDerDatei(datei_, kennung_)) return true;
   const int fehler = errno;
@@ -74,15 +78,10 @@ void Eingabedatei::oeffneText(std::string_view text) {
   if (puffer_.size() < text.size()) puffer_.resize(text.size());
   // An empty text leaves an empty buffer without storage at all.
   if (!text.empty()) std::memcpy(puffer_.data(), text.data(), text.size());
-  anfang_ = 0;
+  beginne(0, 0);
   ende_ = text.size();
   eof_ = true;
-  zurueck_ = false;
   text_ = true;
-  lang_.clear();
-  letzter_ = {};
-  satznummer_ = 0;
-  fehlernummer_ = 0;
 }
 
 bool Eingabedatei::fuelle() {
@@ -108,14 +107,7 @@ Eingabedatei::Rohzugang Eingabedatei::gibRohzugang() {
 
 bool Eingabedatei::springe(std::int64_t position, std::int64_t satznummer) {
   if (!datei_ || !Springe(datei_, position)) return false;
-  anfang_ = ende_ = 0;
-  eof_ = false;
-  zurueck_ = false;
-  lang_.clear();
-  letzter_ = {};
-  satznummer_ = satznummer;
-  gelesen_ = position;
-  fehlernummer_ = 0;
+  beginne(satznummer, position);
   return true;
 }
 

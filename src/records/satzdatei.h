@@ -124,6 +124,9 @@ class Eingabedatei : public OffeneDatei {
 
  private:
   bool fuelle();
+  // Nothing buffered or taken back; the next record is number satznummer + 1
+  // and starts at the file offset gelesen.
+  void beginne(std::int64_t satznummer, std::int64_t gelesen);
 
   Rohpuffer puffer_;
   std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
