@@ -53,11 +53,25 @@ void Eingabedatei::beginne(std::int64_t satznummer, std::int64_t gelesen) {
   satznummer_ = satznummer;
   gelesen_ = gelesen;
   fehlernummer_ = 0;
+  gefuettert_ = gelesen;
+}
+
+void Eingabedatei::fuettereBis(std::int64_t position) {
+  if (position <= gefuettert_) return;
+  const std::int64_t basis = gelesen_ - static_cast<std::int64_t>(ende_);  // the offset of puffer_[0]
+  summe_.fuettere(puffer_.data() + (gefuettert_ - basis), static_cast<std::size_t>(position - gefuettert_));
+  gefuettert_ = position;
+}
+
+Eingabedatei::Lesestand Eingabedatei::stand() {
+  fuettereBis(position());
+  return {position(), satznummer_, summe_};
 }
 
 bool Eingabedatei::oeffne(const std::string& name) {
   if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
   beginne(0, 0);
+  summe_ = {};
   text_ = false;
   if (!nimm(OeffneZumLesen(name), name)) return false;
   if (KennungDerDatei(datei_, kennung_)) return true;
@@ -99,15 +113,18 @@ bool Eingabedatei::fuelle() {
 }
 
 Eingabedatei::Rohzugang Eingabedatei::gibRohzugang() {
-  Rohzugang zugang{{puffer_.data() + anfang_, ende_ - anfang_}, nullptr, position()};
+  Rohzugang zugang{{puffer_.data() + anfang_, ende_ - anfang_}, nullptr, stand()};
   anfang_ = ende_;
+  // The block reader sums what it takes from here on.
+  gefuettert_ = gelesen_;
   if (datei_) zugang.zweiter = ZweiterZugang(datei_);
   return zugang;
 }
 
-bool Eingabedatei::springe(std::int64_t position, std::int64_t satznummer) {
-  if (!datei_ || !Springe(datei_, position)) return false;
-  beginne(satznummer, position);
+bool Eingabedatei::springe(const Lesestand& stand) {
+  if (!datei_ || !Springe(datei_, stand.position)) return false;
+  beginne(stand.satznummer, stand.position);
+  summe_ = stand.summe;
   return true;
 }
 
@@ -169,10 +186,12 @@ Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
     // Keep the unfinished record and read on; a record longer than the
     // buffer is collected in lang_.
     if (anfang_ > 0) {
+      fuettereBis(position());
       std::memmove(puffer_.data(), anfang, n);
       anfang_ = 0;
       ende_ = n;
     } else if (ende_ == puffer_.size()) {
+      fuettereBis(gelesen_);
       lang_.append(puffer_.data(), ende_);
       ende_ = 0;
     }

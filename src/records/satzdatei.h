@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/inhaltssumme.h"
 #include "system/dateien.h"
 
 // The framing in a run of bytes [p, ende): the data of the record at p end at
@@ -105,28 +106,40 @@ class Eingabedatei : public OffeneDatei {
   // A text read as if it were a whole file, for reading a record in memory.
   void oeffneText(std::string_view text);
 
+  // Where the reading stands: the offset of the next record, the number of
+  // the record before it, and the checksum of every byte before it, so
+  // that two readings of one file can tell they saw the same bytes.
+  struct Lesestand {
+    std::int64_t position = 0, satznummer = 0;
+    Inhaltssumme summe;
+  };
+  Lesestand stand();
+
+  // Reading goes on from a stand taken earlier or built by a block reader.
+  // False where the file cannot seek.
+  bool springe(const Lesestand& stand);
+
   // For a reader that takes what follows in large blocks itself: the bytes
   // buffered and not yet taken (handed out once), a second handle of its
   // own that reads on after them (see ZweiterZugang; null with errno when
-  // none can be had), and the offset of the first of those bytes. The
+  // none can be had), and the stand before the first of those bytes. The
   // reader hands the file back with springe().
   struct Rohzugang {
     std::string_view gepuffert;
     std::FILE* zweiter = nullptr;
-    std::int64_t position = 0;
+    Lesestand stand;
   };
   Rohzugang gibRohzugang();
-
-  // The offset of the first byte not yet taken; a jump there with the
-  // number of the record before it. False where the file cannot seek.
-  std::int64_t position() const { return gelesen_ - static_cast<std::int64_t>(ende_ - anfang_); }
-  bool springe(std::int64_t position, std::int64_t satznummer);
 
  private:
   bool fuelle();
   // Nothing buffered or taken back; the next record is number satznummer + 1
   // and starts at the file offset gelesen.
   void beginne(std::int64_t satznummer, std::int64_t gelesen);
+  // Feeds the checksum with the bytes up to the offset, which the buffer
+  // still holds.
+  void fuettereBis(std::int64_t position);
+  std::int64_t position() const { return gelesen_ - static_cast<std::int64_t>(ende_ - anfang_); }
 
   Rohpuffer puffer_;
   std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
@@ -139,6 +152,8 @@ class Eingabedatei : public OffeneDatei {
   int fehlernummer_ = 0;
   bool text_ = false;  // reading a text, not a file
   Dateikennung kennung_;
+  Inhaltssumme summe_;             // of the bytes before gefuettert_
+  std::int64_t gefuettert_ = 0;
 };
 
 class Ausgabedatei : public OffeneDatei {

@@ -85,7 +85,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
 
   Ausgabedatei ausgabe;
   if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte))) return protokoll.fehler({kNichtSchreibbar});
-  SchreibeTopDatei({eingabe, kopf.kennung, kopf.nKopfzeilen, auftrag.threads}, felder, ausgabe);
+  SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads}, felder, ausgabe);
   // An interruption from here on waits for the success line: the run has
   // either left the output as it was or logged its success.
   Unterbrechungssperre sperre;

@@ -34,6 +34,10 @@ std::int64_t ZaehleLf(const char* p, std::size_t n) {
   return anzahl;
 }
 
+// Records of more bytes than this go to the sequential reader and writer
+// even when blocks are small (tests make blocks of a few records).
+constexpr std::size_t kLangerSatz = std::size_t{1} << 16;
+
 // Cuts what follows in an input file into blocks of whole records, as many
 // as the grid has. It reads through a handle of its own, on a thread of its
 // own: the run may end, and close the file's first handle, at any time.
@@ -44,8 +48,8 @@ class Blockquelle {
     uebertrag_.reserve(std::max(Blockgroesse(), zugang.gepuffert.size()));
     std::memcpy(uebertrag_.data(), zugang.gepuffert.data(), zugang.gepuffert.size());
     uebertragLaenge_ = zugang.gepuffert.size();
-    gelesen_ = zugang.position + static_cast<std::int64_t>(zugang.gepuffert.size());
-    nachDemGitter_ = zugang.position;
+    gelesen_ = zugang.stand.position + static_cast<std::int64_t>(zugang.gepuffert.size());
+    stand_ = zugang.stand;
     zugang_ = zugang.zweiter;
     if (!zugang_) fehlernummer_ = errno ? errno : EIO;
   }
@@ -78,6 +82,9 @@ class Blockquelle {
       }
       lf = LetztesLf(block.ein.data(), n);
       if (lf || dateiende) break;
+      // A record longer than a few blocks is the sequential reader's: blocks
+      // in flight holding such records would take memory without bound.
+      if (2 * block.ein.size() > std::max(2 * Blockgroesse(), kLangerSatz)) return false;
       block.ein.reserve(2 * block.ein.size(), n);
     }
     // Whole records only; bytes after the last LF belong to the next block,
@@ -103,20 +110,21 @@ class Blockquelle {
       }
     }
     block.laenge = static_cast<std::size_t>(p - block.ein.data());
-    nachDemGitter_ = gelesen_ - static_cast<std::int64_t>(n - block.laenge);
-    block.dateiende = nachDemGitter_;
     block.k0 = genommen_;
     block.saetze = saetze;
     block.fehler = -1;
     genommen_ += saetze;
+    stand_.position = gelesen_ - static_cast<std::int64_t>(n - block.laenge);
+    stand_.satznummer += saetze;
+    stand_.summe.fuettere(block.ein.data(), block.laenge);
+    block.danach = stand_;
     return saetze > 0;
   }
 
-  // Grid records handed out; the file offset right after the last of them;
-  // the errno of a failed read, 0 if none.
+  // Grid records handed out, and the stand of the file right after the
+  // last of them.
   std::int64_t genommen() const { return genommen_; }
-  std::int64_t nachDemGitter() const { return nachDemGitter_; }
-  int fehlernummer() const { return fehlernummer_; }
+  const Eingabedatei::Lesestand& stand() const { return stand_; }
 
  private:
   static const char* LetztesLf(const char* p, std::size_t n) {
@@ -129,7 +137,7 @@ class Blockquelle {
   std::FILE* zugang_ = nullptr;
   std::int64_t genommen_ = 0;
   std::int64_t gelesen_ = 0;  // file offset after the bytes read
-  std::int64_t nachDemGitter_ = 0;
+  Eingabedatei::Lesestand stand_;
   int fehlernummer_ = 0;
   Blockpuffer uebertrag_;
   std::size_t uebertragLaenge_ = 0;
@@ -226,7 +234,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
     vollstaendig = band.laufe([](Block&) {});
   }
   if (!vollstaendig || aufgegeben.load() || quelle.genommen() < anzahl - 1) return false;
-  return datei.springe(quelle.nachDemGitter(), datei.satznummer() + quelle.genommen());
+  return datei.springe(quelle.stand());
 }
 
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
@@ -264,13 +272,14 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     block.ausLaenge = static_cast<std::size_t>(ziel - block.aus.data());
   };
 
-  // The blocks written so far, and where the input goes on after them.
-  std::int64_t geschrieben = 0, weiter = eingabe.position();
+  // The blocks written so far, and where the input stands after them.
+  std::int64_t geschrieben = 0;
+  Eingabedatei::Lesestand weiter = eingabe.stand();
   const auto abschluss = [&](Block& block) {
     ausgabe.schreibeSaetze({block.aus.data(), block.ausLaenge});
     if (block.fehler < 0) {
       geschrieben = block.k0 + block.saetze;
-      weiter = block.dateiende;
+      weiter = block.danach;
       return;
     }
     // The record is rendered again for the diagnostic.
@@ -304,7 +313,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
   }
   if (band) band->laufe(abschluss);
   band.reset();
-  if (geschrieben < anzahl && !eingabe.springe(weiter, vorher + geschrieben))
+  if (!eingabe.springe(weiter))
     throw Dateifehler(eingabe.name(), "seek", errno, "SchreibeTopDatei, rewriting the grid records");
   return geschrieben;
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "records/satzdatei.h"
 #include "system/grossspeicher.h"
 
 // The bytes a block takes in.
@@ -47,7 +48,7 @@ struct Block {
   std::size_t laenge = 0;
   std::int64_t k0 = 0;         // grid index of its first record
   std::int64_t saetze = 0;     // grid records in it
-  std::int64_t dateiende = 0;  // file offset right after them
+  Eingabedatei::Lesestand danach;  // the file right after them
   Blockpuffer aus;             // the writer's rewritten records
   std::size_t ausLaenge = 0;
   std::int64_t fehler = -1;    // index of the first record that is not plainly right

@@ -78,12 +78,13 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
 // the file can be read again from the grid's start, which a record that
 // needs a closer look makes the sequential reader do; then looks past the
 // grid for rows the size record left out (NyGespeichert as it gives Ny).
-void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
-                      unsigned threads) {
+// Returns the checksum of the file up to the end of the grid.
+Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
+                              unsigned threads) {
   Ursprung u;
-  const std::int64_t anfang = datei.position(), nummer = datei.satznummer();
+  const Eingabedatei::Lesestand anfang = datei.stand();
   bool blockweise = false;
-  if (threads > 1 && datei.springe(anfang, nummer)) {
+  if (threads > 1 && datei.springe(anfang)) {
     // Without memory for the blocks or a thread to read them, the
     // sequential reader does it all.
     try {
@@ -91,10 +92,11 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
     } catch (const std::bad_alloc&) {
     } catch (const std::system_error&) {
     }
-    if (!blockweise && !datei.springe(anfang, nummer))
+    if (!blockweise && !datei.springe(anfang))
       throw Dateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
   }
   if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder);
+  const Inhaltssumme inhalt = datei.stand().summe;
   const std::int64_t x0 = u.x0, y0 = u.y0;
 
   std::string_view satz;
@@ -107,6 +109,7 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
   }
   if (ergebnis.ausgang == Leseergebnis::Fehler)
     throw Lesefehler(datei, ergebnis, "LeseTopDatei, looking past the grid");
+  return inhalt;
 }
 
 // The writer numbers the points from 0 in four columns per index, with no
@@ -149,6 +152,8 @@ Topgroessen Topleser::leseGroessen() {
 
 Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads) {
   Topkopf kopf;
+  // A grid the layout cannot number is refused before any of it is read.
+  PruefeGitterformat(datei_, felder.Nx + 2, felder.Ny + 2);
   std::string cDummy(kTextlaenge, ' ');
   const std::span<const Ziel> nichts;
   Pruefe(datei_, LeseListe(datei_, nichts), "LeseTopDatei, header record 2");
@@ -164,8 +169,7 @@ Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads) {
   kopf.nKopfzeilen = datei_.satznummer();
 
   const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze));
-  PruefeGitterformat(datei_, felder.Nx + 2, felder.Ny + 2);
+  kopf.inhalt = LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze));
   if (!datei_.unveraendert()) throw GeaenderteEingabe(name_, "LeseTopDatei, after the last grid record");
   kopf.kennung = datei_.kennung();
   datei_.schliesse();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/inhaltssumme.h"
 #include "records/laufzeitfehler.h"
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
@@ -26,8 +27,10 @@ struct Topkopf {
   float yymin = 0;
   // Records before the first grid record, as the reader found them.
   std::int64_t nKopfzeilen = 0;
-  // The file as read: the writer reads it again only while it is unchanged.
+  // The file as read, and the checksum of its bytes up to the end of the
+  // grid: the writer reads it again only while it is unchanged.
   Dateikennung kennung;
+  Inhaltssumme inhalt;
 };
 
 class Topleser {

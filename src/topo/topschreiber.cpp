@@ -15,6 +15,15 @@
 
 namespace {
 
+constexpr const char* kGitterSchreiben = "SchreibeTopDatei, rewriting the grid records";
+
+// The reader read every record this reads: an input that ends early now
+// has changed.
+Laufzeitfehler FehlerBeimWiederlesen(const Eingabedatei& eingabe, const Leseergebnis& ergebnis, const std::string& ort) {
+  if (ergebnis.ausgang == Leseergebnis::Dateiende) return GeaenderteEingabe(eingabe.name(), ort);
+  return Lesefehler(eingabe, ergebnis, ort);
+}
+
 // Rewrites the grid records one after the other from the k-th on: the
 // reference that the block-wise writer is held to.
 void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
@@ -30,8 +39,7 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
     const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
     std::string_view satz;
     Leseergebnis ergebnis;
-    if (!NimmSatz(eingabe, satz, ergebnis))
-      throw Lesefehler(eingabe, ergebnis, "SchreibeTopDatei, rewriting the grid records");
+    if (!NimmSatz(eingabe, satz, ergebnis)) throw FehlerBeimWiederlesen(eingabe, ergebnis, kGitterSchreiben);
     char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
     const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
     if (FeldMitSternen(zeile)) throw Sternenfehler({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
@@ -64,11 +72,11 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
     throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
   Erreiche(Pruefpunkt::SchreibenBeginnt);
 
-  // An input that ends early has changed since it was read: that is a fault,
-  // not a short success.
   std::string cZeile(kTextlaenge, ' ');
   for (std::int64_t n = 0; n < auftrag.nKopfzeilen; ++n) {
-    Pruefe(eingabe, LeseTextsatz(eingabe, cZeile), "SchreibeTopDatei, copying the header");
+    const Leseergebnis ergebnis = LeseTextsatz(eingabe, cZeile);
+    if (ergebnis.ausgang != Leseergebnis::Normal)
+      throw FehlerBeimWiederlesen(eingabe, ergebnis, "SchreibeTopDatei, copying the header");
     SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
   }
 
@@ -78,6 +86,7 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
   SchreibeGitterpunkte(eingabe, ausgabe, felder,
                        threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads) : 0);
 
-  if (!eingabe.unveraendert()) throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
+  if (!eingabe.unveraendert() || !(eingabe.stand().summe == auftrag.inhalt))
+    throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
   eingabe.schliesse();
 }

@@ -1,6 +1,7 @@
 // SchreibeTopDatei writes the smoothed copy of the input topography file
 // into an output the run has opened. It reads the input again record by
-// record, only while it is the very file the reader read: the header
+// record, only while it is the very file the reader read, byte for byte
+// (its identity, size, times of change and checksum): the header
 // records are copied, and in every grid record the first 36 columns are
 // replaced by the prefix rendered from the record's place, YDX, YDY and
 // Hmod. Records are written without trailing blanks. A fault throws its
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/inhaltssumme.h"
 #include "records/laufzeitfehler.h"
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
@@ -20,6 +22,7 @@
 struct Schreibauftrag {
   std::string eingabe;           // the input topography file, read again
   Dateikennung kennung;          // as the reader found it
+  Inhaltssumme inhalt;           // of its bytes up to the end of the grid, as the reader read them
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
   unsigned threads = 0;          // for the grid records; 0: as many as pay (see Threadzahl)
 };

@@ -90,8 +90,8 @@ std::string Doppelt(int x, int y, std::string top) {
 INSTANTIATE_TEST_SUITE_P(
     Schaeden, Gitterpruefung,
     testing::Values(
-        Schadensfall{"YIndex1000InDenXIndex", OhnePunkt(Datei(22, 999, Unveraendert)), Satznummer(22, 0, 1000),
-                     "a four-digit y index has run into the x index"},
+        Schadensfall{"YIndex1000InDenXIndex", OhnePunkt(Datei(22, 24, Unveraendert, -1, -1, 990)),
+                     Satznummer(22, 0, 10), "a four-digit y index has run into the x index"},
         Schadensfall{"GroesseZuKleinInX", Datei(24, 26, Unveraendert, 23), Satznummer(24, 25, 0),
                      "x index 25 and y index 0, where x index 0 and y index 1 are expected"},
         Schadensfall{"GroesseZuKleinInY", Datei(24, 26, Unveraendert, 24, 25), Satznummer(24, 0, 27),
@@ -154,6 +154,7 @@ TEST(Gitterpruefung, WasDasLayoutNichtFasstWirdAbgelehnt) {
   const Fall faelle[] = {
       {"999 Zeilen", EinfachesGitter(22, 999), "at most 9998 stored columns and 998 stored rows",
        "gelaende.top, record 1\n"},
+      {"9999 Spalten", EinfachesGitter(9999, 22), "a grid of 9999 by 22 stored points", "gelaende.top, record 1\n"},
       {"Hoehe 12345", Datei(24, 26, Ersetze(12, 13, Satz(12, 13, "12345.6"))),
        "the smoothed height does not fit its columns",
        "gelaende.top, record " + std::to_string(Satznummer(24, 12, 13)) + "\n"},

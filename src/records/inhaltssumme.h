@@ -1,0 +1,29 @@
+// A checksum of a stream of bytes, fed in order in pieces of any size: the
+// same bytes give the same sum however they are cut. Four lanes of a
+// polynomial over 8-byte words, so that it runs at memory speed; every
+// change of a single word changes it. For telling that a file read twice
+// gave the same bytes both times, not for defence against intent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class Inhaltssumme {
+ public:
+  void fuettere(const char* daten, std::size_t n);
+
+  // The sum of every byte fed so far.
+  std::uint64_t wert() const;
+
+  bool operator==(const Inhaltssumme& andere) const { return wert() == andere.wert(); }
+
+ private:
+  static constexpr std::size_t kStreifen = 32;  // four lanes of eight bytes
+
+  void streifen(const char* p, std::size_t n);  // n a multiple of kStreifen
+
+  std::uint64_t bahnen_[4] = {0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u, 0x082EFA98EC4E6C89u};
+  char rest_[kStreifen] = {};
+  std::size_t restLaenge_ = 0;
+  std::uint64_t laenge_ = 0;
+};

@@ -1,0 +1,34 @@
+#include "records/inhaltssumme.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+Inhaltssumme In(const std::string& bytes, std::size_t stueck) {
+  Inhaltssumme summe;
+  for (std::size_t a = 0; a < bytes.size(); a += stueck)
+    summe.fuettere(bytes.data() + a, std::min(stueck, bytes.size() - a));
+  return summe;
+}
+
+// However the bytes are cut, the sum is theirs; a change of any one byte,
+// or one more byte, shows.
+TEST(Inhaltssumme, GleicheBytesGleicheSummeJedeAenderungZeigtSich) {
+  std::mt19937 zufall(17);
+  std::string bytes(1000, '\0');
+  for (char& c : bytes) c = static_cast<char>(zufall());
+  const std::uint64_t ganz = In(bytes, bytes.size()).wert();
+  for (const std::size_t stueck : {1, 3, 7, 8, 31, 32, 33, 64, 999}) EXPECT_EQ(In(bytes, stueck).wert(), ganz) << stueck;
+  for (std::size_t stelle = 0; stelle < bytes.size(); ++stelle) {
+    std::string anders = bytes;
+    anders[stelle] = static_cast<char>(anders[stelle] ^ (1 << (stelle % 8)));
+    ASSERT_NE(In(anders, 13).wert(), ganz) << stelle;
+  }
+  EXPECT_NE(In(bytes + '\0', 13).wert(), ganz);
+  EXPECT_NE(In(bytes.substr(1), 13).wert(), ganz);
+}
+
+}  // namespace
