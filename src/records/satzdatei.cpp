@@ -296,6 +296,11 @@ void Ausgabedatei::schreibeDurch() {
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
 }
 
+void Ausgabedatei::reserviere(std::uint64_t bytes) {
+  schreibeDurch();
+  if (!ReserviereRaum(datei_, bytes)) scheitere(errno, "allocate", "making room for a record");
+}
+
 int Ausgabedatei::schliesseDatei() {
   const int fehler = leere();
   const int beimSchliessen = OffeneDatei::schliesseStill();

@@ -199,6 +199,10 @@ class Ausgabedatei : public OffeneDatei {
   // Hands what is buffered to the system now.
   void schreibeDurch();
 
+  // Makes sure that the next `bytes` bytes find room on the device (see
+  // ReserviereRaum); a device without it throws the file-operation fault.
+  void reserviere(std::uint64_t bytes);
+
  private:
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0

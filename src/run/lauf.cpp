@@ -86,6 +86,9 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   Ausgabedatei ausgabe;
   if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte))) return protokoll.fehler({kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads}, felder, ausgabe);
+  // Once the output is in place, the success line must find its room: a
+  // log on a full device would otherwise tell a failure over the new output.
+  protokoll.reserviere({kErfolg});
   // An interruption from here on waits for the success line: the run has
   // either left the output as it was or logged its success.
   Unterbrechungssperre sperre;

@@ -20,6 +20,8 @@ void Protokoll::schreibe(std::initializer_list<Wert> zeile) {
   datei_.schreibeDurch();
 }
 
+void Protokoll::reserviere(std::initializer_list<Wert> zeile) { datei_.reserviere(FormatiereListe(zeile).size() + 2); }
+
 Fehlerzeile Protokoll::fehler(std::initializer_list<Wert> zeile) {
   Fehlerzeile fehler;
   fehler.satz = FormatiereListe(zeile, &fehler.fremd);

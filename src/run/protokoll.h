@@ -19,6 +19,10 @@ class Protokoll {
 
   void schreibe(std::initializer_list<Wert> zeile);
 
+  // Makes sure the line will find room in the log, before a step that
+  // cannot be taken back is to be logged by it.
+  void reserviere(std::initializer_list<Wert> zeile);
+
   // Writes the FEHLER line the run ends with and returns it; names in it
   // are given as Wert::fremd, so that a console shows their bytes unchanged.
   Fehlerzeile fehler(std::initializer_list<Wert> zeile);

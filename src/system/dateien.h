@@ -42,6 +42,12 @@ bool Springe(std::FILE* datei, std::int64_t position);
 // stays usable when the first is closed; unbuffered.
 std::FILE* ZweiterZugang(std::FILE* datei);
 
+// Makes sure the next `bytes` bytes written at the end of the open file
+// find room on its device, without changing its size. False with errno
+// ENOSPC (or EDQUOT, EFBIG) when there is none; true where the system
+// cannot tell (the room is then not sure).
+bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes);
+
 // Starts writing the bytes [von, bis) of the open file out to its device,
 // without waiting for it; where the system has no such call, nothing.
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis);

@@ -156,6 +156,18 @@ std::FILE* ZweiterZugang(std::FILE* datei) {
   return zweiter;
 }
 
+bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  struct stat st;
+  if (fstat(fileno(datei), &st) != 0) return true;
+  if (fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes)) == 0) return true;
+  return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+#else
+  (void)datei, (void)bytes;
+  return true;
+#endif
+}
+
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {
 #ifdef SYNC_FILE_RANGE_WRITE
   sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);

@@ -173,6 +173,19 @@ bool Springe(std::FILE* datei, std::int64_t position) { return _fseeki64(datei, 
 
 void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
 
+bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
+  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  LARGE_INTEGER groesse;
+  if (griff == INVALID_HANDLE_VALUE || !GetFileSizeEx(griff, &groesse)) return true;
+  FILE_ALLOCATION_INFO platz;
+  platz.AllocationSize.QuadPart = groesse.QuadPart + static_cast<LONGLONG>(bytes);
+  if (SetFileInformationByHandle(griff, FileAllocationInfo, &platz, sizeof platz)) return true;
+  const DWORD fehler = GetLastError();
+  if (fehler != ERROR_DISK_FULL && fehler != ERROR_HANDLE_DISK_FULL) return true;
+  errno = ENOSPC;
+  return false;
+}
+
 std::FILE* ZweiterZugang(std::FILE* datei) {
   const int fd = _dup(_fileno(datei));
   if (fd < 0) return nullptr;

@@ -2,6 +2,8 @@
 // with the tool's own log line or a diagnostic and its status, nothing hangs,
 // and no input file changes.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -204,6 +206,51 @@ TEST_F(Stoerfall, JedeSpeichergrenzeEndetGeordnet) {
     (laufeMit(mitte) == 0 ? genug : zuwenig) = mitte;
   }
   for (int kb = genug - 32; kb > genug - 1024; kb -= 32) EXPECT_EQ(laufeMit(kb), 16) << kb << " KB";
+}
+
+// The log's device fills up exactly at the success line: the run must not
+// put the output in place and then fail to say so. Needs a small file
+// system of its own (root on Linux).
+TEST_F(Stoerfall, ProtokollVollBeimErfolg) {
+  if (UnterWine() || geteuid() != 0) GTEST_SKIP() << "mounts a small file system";
+  const std::filesystem::path voll = wd.pfad() / "voll";
+  std::filesystem::create_directory(voll);
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs '" + voll.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs";
+  wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
+  wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+  const std::string ein = (wd.pfad() / "gelaende.top").string(), aus = (wd.pfad() / "glatt.top").string();
+  const auto steuer = [&](std::size_t schraegstriche) {
+    std::ofstream(voll / "Kragenglaetter.inp", std::ios::binary)
+        << std::string(schraegstriche, '/') << ein << "\r\n" << aus << "\r\n10\r\n10\r\n";
+  };
+  const auto laufe = [&] {
+    return std::system(("cd '" + voll.string() + "' && " + Pruefling() + " >/dev/null 2>&1").c_str());
+  };
+  // The lines before the success line fill all but 10 bytes of the first
+  // page, the success line needs more; then the device is filled but that page.
+  steuer(1);
+  laufe();
+  wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+  std::ifstream log(voll / "Kragenglaetter.log", std::ios::binary);
+  std::string zeile, vorher;
+  for (int n = 0; n < 8 && std::getline(log, zeile); ++n) vorher += zeile + "\n";
+  log.close();
+  steuer(1 + 4086 - vorher.size());
+  std::filesystem::remove(voll / "Kragenglaetter.log");
+  std::system(("dd if=/dev/zero of='" + (voll / "fuellung").string() + "' bs=4k 2>/dev/null; truncate -s -4096 '" +
+               (voll / "fuellung").string() + "'").c_str());
+
+  const int status = laufe();
+  const std::string protokoll = [&] {
+    std::ifstream datei(voll / "Kragenglaetter.log", std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(datei), {}};
+  }();
+  std::system(("umount '" + voll.string() + "'").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 12);
+  EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n");
+  EXPECT_TRUE(protokoll.ends_with("\r\n")) << protokoll.substr(protokoll.size() - 40);
+  EXPECT_EQ(protokoll.find("erfolgreich geschrieben"), std::string::npos);
 }
 
 }  // namespace
