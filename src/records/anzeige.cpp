@@ -1,54 +1,93 @@
 #include "records/anzeige.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kAuslassung = "...";
 
-// C0 and C1 controls and DEL move the cursor, clear the screen or start
-// escape sequences; tab only moves on and lines up with the marker line.
-bool IstSteuerbyte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return (b < 0x20 && c != '\t') || (b >= 0x7F && b <= 0x9F);
+// What a text is shown as, piece by piece: a printable character (ASCII,
+// or a whole UTF-8 sequence of one), a tab, or a byte named by its code
+// (\xNN): a C0 or C1 control or DEL, which move the cursor, clear the
+// screen or start escape sequences, and any byte that is no part of UTF-8,
+// which a terminal could not show. Tab only moves on and lines up with the
+// marker line.
+struct Einheit {
+  std::size_t anfang, laenge;
+  bool maskiert;
+  std::size_t breite() const { return maskiert ? 4 * laenge : 1; }
+};
+
+// The length of the UTF-8 sequence at p of a character from U+00A0 on, or 0.
+std::size_t Utf8Zeichen(std::string_view text, std::size_t p) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char erstes = b(p);
+  const std::size_t laenge = erstes >= 0xF0 ? 4 : erstes >= 0xE0 ? 3 : erstes >= 0xC2 ? 2 : 0;
+  if (laenge == 0 || erstes > 0xF4 || p + laenge > text.size()) return 0;
+  char32_t zeichen = erstes & (0x7F >> laenge);
+  for (std::size_t i = 1; i < laenge; ++i) {
+    if ((b(p + i) & 0xC0) != 0x80) return 0;
+    zeichen = zeichen << 6 | (b(p + i) & 0x3F);
+  }
+  const char32_t kleinstes[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (zeichen < kleinstes[laenge] || zeichen > 0x10FFFF || (zeichen >= 0xD800 && zeichen <= 0xDFFF)) return 0;
+  return zeichen >= 0xA0 ? laenge : 0;
 }
 
-bool IstSteuerbyteImNamen(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 0x20 || b == 0x7F;
+std::vector<Einheit> Einheiten(std::string_view text) {
+  std::vector<Einheit> einheiten;
+  for (std::size_t p = 0; p < text.size();) {
+    const auto b = static_cast<unsigned char>(text[p]);
+    if (b >= 0x20 && b < 0x7F) {
+      einheiten.push_back({p++, 1, false});
+    } else if (b == '\t') {
+      einheiten.push_back({p++, 1, false});
+    } else if (const std::size_t n = b >= 0x80 ? Utf8Zeichen(text, p) : 0) {
+      einheiten.push_back({p, n, false});
+      p += n;
+    } else {
+      einheiten.push_back({p++, 1, true});
+    }
+  }
+  return einheiten;
 }
 
-std::size_t Breite(char c) { return IstSteuerbyte(c) ? 4 : 1; }
-
-void Haenge(std::string& ziel, char c, bool maskiert) {
-  if (!maskiert) {
-    ziel += c;
+void Haenge(std::string& ziel, std::string_view text, const Einheit& einheit) {
+  if (!einheit.maskiert) {
+    ziel += text.substr(einheit.anfang, einheit.laenge);
     return;
   }
   constexpr char kHex[] = "0123456789ABCDEF";
-  const auto b = static_cast<unsigned char>(c);
-  ziel += "\\x";
-  ziel += kHex[b >> 4];
-  ziel += kHex[b & 0xF];
+  for (std::size_t i = 0; i < einheit.laenge; ++i) {
+    const auto b = static_cast<unsigned char>(text[einheit.anfang + i]);
+    ziel += "\\x";
+    ziel += kHex[b >> 4];
+    ziel += kHex[b & 0xF];
+  }
 }
 
 }  // namespace
 
 Satzanzeige ZeigeSatz(std::string_view satz, std::size_t spalte, std::size_t breite) {
-  const std::size_t n = satz.size();
-  const std::size_t m = std::min(spalte > 0 ? spalte - 1 : 0, n);
-  // The window [a, b) takes the marked character, up to half of the rest
-  // before it, then as much after it as fits, then fills up before it again
-  // when the record ends early; past the end the marker takes one column.
+  const std::vector<Einheit> e = Einheiten(satz);
+  const std::size_t n = e.size();
+  // The piece that holds the marked byte; past the end, one more column.
+  const std::size_t byte = spalte > 0 ? spalte - 1 : 0;
+  std::size_t m = 0;
+  while (m < n && e[m].anfang + e[m].laenge <= byte) ++m;
+  // The window [a, b) takes the marked piece, up to half of the rest before
+  // it, then as much after it as fits, then fills up before it again when
+  // the record ends early.
   std::size_t a = m, b = m < n ? m + 1 : n;
-  std::size_t belegt = m < n ? Breite(satz[m]) : 1;
+  std::size_t belegt = m < n ? e[m].breite() : 1;
   const std::size_t vorne = belegt < breite ? (breite - belegt) / 2 : 0;
-  for (std::size_t links = 0; a > 0 && links + Breite(satz[a - 1]) <= vorne; --a) {
-    links += Breite(satz[a - 1]);
-    belegt += Breite(satz[a - 1]);
+  for (std::size_t links = 0; a > 0 && links + e[a - 1].breite() <= vorne; --a) {
+    links += e[a - 1].breite();
+    belegt += e[a - 1].breite();
   }
-  for (; b < n && belegt + Breite(satz[b]) <= breite; ++b) belegt += Breite(satz[b]);
-  for (; a > 0 && belegt + Breite(satz[a - 1]) <= breite; --a) belegt += Breite(satz[a - 1]);
+  for (; b < n && belegt + e[b].breite() <= breite; ++b) belegt += e[b].breite();
+  for (; a > 0 && belegt + e[a - 1].breite() <= breite; --a) belegt += e[a - 1].breite();
 
   Satzanzeige anzeige;
   if (a > 0) {
@@ -56,10 +95,10 @@ Satzanzeige ZeigeSatz(std::string_view satz, std::size_t spalte, std::size_t bre
     anzeige.marke.assign(kAuslassung.size(), ' ');
   }
   for (std::size_t i = a; i < b; ++i) {
-    Haenge(anzeige.satz, satz[i], IstSteuerbyte(satz[i]));
+    Haenge(anzeige.satz, satz, e[i]);
     if (i < m) {
-      if (satz[i] == '\t') anzeige.marke += '\t';
-      else anzeige.marke.append(Breite(satz[i]), ' ');
+      if (satz[e[i].anfang] == '\t') anzeige.marke += '\t';
+      else anzeige.marke.append(e[i].breite(), ' ');
     }
   }
   if (b < n) anzeige.satz += kAuslassung;
@@ -69,18 +108,14 @@ Satzanzeige ZeigeSatz(std::string_view satz, std::size_t spalte, std::size_t bre
 
 std::string ZeigeText(std::string_view text, std::size_t breite) {
   std::string gezeigt;
-  std::size_t belegt = 0, i = 0;
-  for (; i < text.size() && belegt + Breite(text[i]) <= breite; ++i) {
-    belegt += Breite(text[i]);
-    Haenge(gezeigt, text[i], IstSteuerbyte(text[i]));
+  std::size_t belegt = 0;
+  const std::vector<Einheit> einheiten = Einheiten(text);
+  for (const Einheit& einheit : einheiten) {
+    if (belegt + einheit.breite() > breite) return gezeigt + std::string(kAuslassung);
+    belegt += einheit.breite();
+    Haenge(gezeigt, text, einheit);
   }
-  if (i < text.size()) gezeigt += kAuslassung;
   return gezeigt;
 }
 
-std::string ZeigeDateinamen(std::string_view name) {
-  std::string gezeigt;
-  gezeigt.reserve(name.size());
-  for (const char c : name) Haenge(gezeigt, c, IstSteuerbyteImNamen(c));
-  return gezeigt;
-}
+std::string ZeigeDateinamen(std::string_view name) { return ZeigeText(name, kNamensbreite); }

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
-// Characters of a record or value a diagnostic shows at most.
+// Characters of a record or value a diagnostic shows at most, and of a
+// file name.
 inline constexpr std::size_t kAnzeigebreite = 160;
+inline constexpr std::size_t kNamensbreite = 4 * kAnzeigebreite;
 
 struct Satzanzeige {
   std::string satz;   // the window of the record, "..." where it is cut
@@ -16,14 +18,15 @@ struct Satzanzeige {
 };
 
 // The record around column spalte (from 1; a column past the end marks the
-// place after the last byte). Bytes below 0x20 but tab, 0x7F and 0x80-0x9F
-// are shown as \xNN; the marker stands under the first character of that.
+// place after the last byte). Bytes below 0x20 but tab, 0x7F, the C1
+// controls 0x80-0x9F and every byte that is no part of a UTF-8 character
+// are shown as \xNN; the marker stands under the first character of that,
+// or under the character whose bytes hold the column.
 Satzanzeige ZeigeSatz(std::string_view satz, std::size_t spalte, std::size_t breite = kAnzeigebreite);
 
-// A text from the input, escaped as a record is, cut after breite
+// A text from the input, shown as a record is, cut after breite
 // characters with "...".
 std::string ZeigeText(std::string_view text, std::size_t breite = kAnzeigebreite);
 
-// A file name: only bytes below 0x20 and 0x7F are escaped, as the bytes of
-// a UTF-8 name above 0x7F must pass as they are.
+// A file name, shown as a text is and cut after kNamensbreite characters.
 std::string ZeigeDateinamen(std::string_view name);

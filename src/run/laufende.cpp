@@ -99,7 +99,7 @@ std::string Konsolenzeile(std::string_view satz, std::span<const Fremdbereich> f
     if (bereich.anfang < bis || bereich.anfang > satz.size()) continue;
     const std::size_t laenge = std::min(bereich.laenge, satz.size() - bereich.anfang);
     text += FuerKonsole(satz.substr(bis, bereich.anfang - bis));
-    text += satz.substr(bereich.anfang, laenge);
+    text += ZeigeDateinamen(satz.substr(bereich.anfang, laenge));
     bis = bereich.anfang + laenge;
   }
   return text + FuerKonsole(satz.substr(bis));

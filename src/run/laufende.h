@@ -39,5 +39,7 @@ LaufEnde Melde(const Laufzeitfehler& fehler);
 
 // A FEHLER line for the console: the tool's own text converted (see
 // FuerKonsole), each name in it passed on as its bytes stand, since a name
-// is spelt as the system spells it, not in ISO 8859-1.
+// is spelt as the system spells it, not in ISO 8859-1; but shown as a
+// diagnostic shows names (records/anzeige.h): no control bytes, no
+// megabytes.
 std::string Konsolenzeile(std::string_view satz, std::span<const Fremdbereich> fremd);

@@ -11,7 +11,8 @@ std::optional<std::string> FrageDateinamen(std::istream& ein, std::ostream& aus,
     std::string zeile;
     if (!std::getline(ein, zeile)) return std::nullopt;
     if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
-    if (zeile.size() > 255) zeile.resize(255);
+    // A longer line cut short would name another file than the one typed.
+    if (zeile.size() > 255) continue;
     std::string name(OhneEndblanks(zeile));
     if (!name.empty() && annehmbar(name)) return name;
   }

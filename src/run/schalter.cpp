@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "records/anzeige.h"
+
 namespace {
 
 constexpr std::string_view kAufruf =
@@ -47,7 +49,7 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
            (kSchalter[welcher].kurz.empty() || text != kSchalter[welcher].kurz))
       ++welcher;
     if (welcher == std::size(kSchalter))
-      return Abgelehnt(fehler, "unknown argument \"" + std::string(text) + "\"");
+      return Abgelehnt(fehler, "unknown argument \"" + ZeigeText(text) + "\"");
     if (gesehen[welcher])
       return Abgelehnt(fehler, std::string(kSchalter[welcher].lang) + " given twice");
     gesehen[welcher] = true;

@@ -120,6 +120,22 @@ TEST(Befehlszeile, StrengZeigtDenNamenMitSeinenBytes) {
       << protokoll;
 }
 
+// Control bytes in a name or an argument never reach the terminal as they
+// are: they are shown as a diagnostic shows them, and cut when long.
+TEST(Befehlszeile, SteuerbytesErreichenDasTerminalNicht) {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("Kragenglaetter.inp", "in\x1B]0;x\x07" + std::string(5000, 'n') + "\r\nglatt.top\r\n10\r\n10\r\n");
+  const Laufergebnis streng = wd.starte("", true, Pruefling(), "--strict");
+  EXPECT_EQ(streng.status, 1);
+  EXPECT_EQ(streng.fehler.rfind("FEHLER: Datei in\\x1B]0;x\\x07nnn", 0), 0u) << streng.fehler.substr(0, 80);
+  EXPECT_LT(streng.fehler.size(), 1000u);
+  const Laufergebnis argument = wd.starte("", true, Pruefling(), "\"$(printf '\\033[2J')\"");
+  EXPECT_EQ(argument.status, 2);
+  EXPECT_NE(argument.fehler.find("unknown argument \"\\x1B[2J\""), std::string::npos) << argument.fehler;
+  for (const std::string* text : {&streng.fehler, &argument.fehler})
+    EXPECT_EQ(text->find('\x1B'), std::string::npos);
+}
+
 // The help fits a terminal of 80 columns and holds nothing but printable ASCII.
 TEST(Befehlszeile, HilfePasstInAchtzigSpalten) {
   Arbeitsverzeichnis wd;

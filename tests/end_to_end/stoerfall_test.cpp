@@ -19,14 +19,31 @@ std::string Steuer(const std::string& aus = "glatt.top") {
   return "gelaende.top\r\n" + aus + "\r\n10\r\n10\r\n";
 }
 
+// The length of a UTF-8 character at i from U+00A0 on (no C1 control), or 0.
+std::size_t Utf8Druckbar(const std::string& text, std::size_t i) {
+  const auto b = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+  if (b(i) == 0xC2) return b(i + 1) >= 0xA0 && b(i + 1) <= 0xBF ? 2 : 0;
+  const std::size_t n = b(i) >= 0xC3 && b(i) <= 0xDF ? 2 : b(i) >= 0xE0 && b(i) <= 0xEF ? 3
+                                                      : b(i) >= 0xF0 && b(i) <= 0xF4 ? 4 : 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
 // Standard error that a terminal can show safely: no control bytes but line
-// ends and tabs, no C1 controls, no line longer than a diagnostic's window
-// and its own words.
+// ends and tabs, no C1 controls, nothing but ASCII and whole UTF-8
+// characters, no line longer than a diagnostic's window and its own words.
 void ErwarteHarmloseDiagnose(const std::string& fehler, const std::string& fall = "") {
   std::size_t zeilenanfang = 0;
   for (std::size_t i = 0; i < fehler.size(); ++i) {
     const auto b = static_cast<unsigned char>(fehler[i]);
-    EXPECT_FALSE((b < 0x20 && b != '\n' && b != '\t') || (b >= 0x7F && b <= 0x9F))
+    if (b >= 0x80) {
+      const std::size_t n = Utf8Druckbar(fehler, i);
+      EXPECT_GT(n, 0u) << fall << ": byte " << static_cast<int>(b) << " at " << i << " of\n" << fehler;
+      if (n > 0) i += n - 1;
+      continue;
+    }
+    EXPECT_FALSE((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F)
         << fall << ": byte " << static_cast<int>(b) << " at " << i << " of\n" << fehler;
     if (b == '\n') {
       EXPECT_LE(i - zeilenanfang, 640u) << fall << ": line at " << zeilenanfang;

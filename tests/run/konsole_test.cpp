@@ -31,8 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Konsolenfall{"OhneNamen", " gr\xF6\xDF" "er", {}, " gr\xC3\xB6\xC3\x9F" "er"},
         Konsolenfall{"Utf8Name", " Datei g\xC3\xA4.top fehlt", {{7, 7}}, " Datei g\xC3\xA4.top fehlt"},
-        Konsolenfall{"NameZwischenEigenemText", "\xE4 \xE4 \xE4", {{2, 1}}, "\xC3\xA4 \xE4 \xC3\xA4"},
-        Konsolenfall{"ZweiNamenAmRand", "\xE4-\xFC", {{0, 1}, {2, 1}}, "\xE4-\xFC"},
+        Konsolenfall{"NameZwischenEigenemText", "\xE4 \xC3\xA4 \xE4", {{2, 2}}, "\xC3\xA4 \xC3\xA4 \xC3\xA4"},
+        Konsolenfall{"ZweiNamenAmRand", "\xC3\xA4-\xC3\xBC", {{0, 2}, {3, 2}}, "\xC3\xA4-\xC3\xBC"},
+        // A name that is no UTF-8, or holds control bytes, is shown as a
+        // diagnostic shows it.
+        Konsolenfall{"NamensbytesMaskiert", " \xE4\x1B[2J", {{1, 5}}, " \\xE4\\x1B[2J"},
         Konsolenfall{"LeererName", "\xE4", {{1, 0}}, "\xC3\xA4"}),
     [](const testing::TestParamInfo<Konsolenfall>& info) { return info.param.name; });
 

@@ -307,8 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(10, ' ') + "?"},
         Fensterfall{"MarkedByteEscaped", "1 2\x07 3", 4, "1 2\\x07 3", "   ?"},
         Fensterfall{"TabAndControlByteBeforeTheColumn", "\t\x02\tx", 4, "\t\\x02\tx", "\t    \t?"},
-        Fensterfall{"C1ByteAndLatin1", "\xE4 \x85\x7F 2x", 7, "\xE4 \\x85\\x7F 2x",
-                    std::string(12, ' ') + "?"},
+        Fensterfall{"C1ByteAndLatin1", "\xE4 \x85\x7F 2x", 7, "\\xE4 \\x85\\x7F 2x",
+                    std::string(15, ' ') + "?"},
+        Fensterfall{"Utf8BeforeTheColumn", "g\xC3\xA4 x", 5, "g\xC3\xA4 x", "   ?"},
+        Fensterfall{"ColumnInsideAUtf8Character", "g\xC3\xA4 x", 3, "g\xC3\xA4 x", " ?"},
+        Fensterfall{"Utf8C1Control", "a\xC2\x9B[2Jx", 7, "a\\xC2\\x9B[2Jx", std::string(12, ' ') + "?"},
         Fensterfall{"PastTheEnd", "12", 5, "12", "  ?"},
         Fensterfall{"DeepInALongRecord", kLang, 5000, "..." + kLang.substr(4920, 160) + "...",
                     std::string(3 + 79, ' ') + "?"},
@@ -333,6 +336,9 @@ TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
     for (char& c : satz) {
       c = static_cast<char>(zufall() % 256);
       if (c == '.') c = '\t';  // "..." stays the tool's own
+      // No byte that could start a UTF-8 character: each byte is then shown
+      // on its own (UTF-8 characters have cases of their own above).
+      if (static_cast<unsigned char>(c) >= 0xC2 && static_cast<unsigned char>(c) <= 0xF4) c = '\x85';
     }
     const std::size_t spalte = 1 + zufall() % (satz.size() + 2);
     SCOPED_TRACE(testing::Message() << "round " << runde << ", column " << spalte);
@@ -431,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
         Wertfall{"Utf8NameWithControlBytes",
                  MitWert(Fehlerart::Dateiende, "", "g\xC3\xA4l\x1B]0;x\x07\x85nde.top"),
                  "Kragenglaetter: severe error (21): end of file, file "
-                 "g\xC3\xA4l\\x1B]0;x\\x07\x85nde.top, record 7"}),
+                 "g\xC3\xA4l\\x1B]0;x\\x07\\x85nde.top, record 7"}),
     [](const testing::TestParamInfo<Wertfall>& info) { return info.param.name; });
 
 }  // namespace

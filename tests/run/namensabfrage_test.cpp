@@ -30,7 +30,7 @@ TEST(FrageDateinamen, AsksUntilAUsableName) {
       {"gelaende_glatt.top", "gelaende_glatt.top", 1},  // last line without line end
       {"\n   \nname.top  \r\n", "name.top", 3},
       {" a b \n", " a b", 1},
-      {lang + "\n", lang.substr(0, 255), 1},
+      {lang + "\nkurz.top\n", "kurz.top", 2},  // a longer line is asked again, not cut
       {"verboten\nerlaubt\n", "erlaubt", 2},
   };
   for (const auto& fall : faelle) {
