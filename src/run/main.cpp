@@ -10,6 +10,7 @@
 #include "run/lauf.h"
 #include "run/laufende.h"
 #include "run/schalter.h"
+#include "system/konsole.h"
 #include "system/unterbrechung.h"
 
 namespace {
@@ -27,6 +28,7 @@ int Zeige(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OeffneFehlendeStandardkanaele();
   std::string fehler;
   const auto schalter = LeseSchalter({argv + (argc > 0), argv + argc}, fehler);
   if (!schalter) {

@@ -21,11 +21,14 @@ Dateiart ArtDerDatei(const std::string& name);
 // The existing file can be opened for writing; nothing is changed.
 bool Beschreibbar(const std::string& name);
 
-// The open file takes the permission bits of vorbild (POSIX only).
+// The open file takes the owner (where the system lets it) and the
+// permission bits of vorbild (POSIX only).
 void UebernimmRechte(std::FILE* datei, const std::string& vorbild);
 
 // The temporary file of vorlaeufig beside ziel (see Vorlaeufig); nullptr
-// with errno when the folder takes no new file or something else fails.
+// with errno when the folder takes no new file or could not let it take the
+// target's place (EACCES, EPERM), when the target's name is too long for
+// the folder (ENAMETOOLONG), or when something else fails.
 std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig);
 
 // The file of a name as the system compares it: on Windows "name::$DATA"

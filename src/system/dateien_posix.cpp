@@ -1,6 +1,10 @@
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -40,6 +44,26 @@ Dateikennung Kennung(const struct stat& st) {
   return kennung;
 }
 
+// A folder whose files can be created but not renamed or removed: an
+// append-only one, or a sticky one (/tmp) in which the target belongs to
+// someone else. A temporary file there could neither take the target's
+// place nor be removed again.
+bool NimmtKeinenErsatz(int ordner, const std::string& ordnername, const std::string& ziel) {
+#ifdef FS_IOC_GETFLAGS
+  const int lesbar = open(ordnername.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lesbar >= 0) {
+    int merkmale = 0;
+    const bool nurAnhaengen = ioctl(lesbar, FS_IOC_GETFLAGS, &merkmale) == 0 && (merkmale & FS_APPEND_FL);
+    close(lesbar);
+    if (nurAnhaengen) return true;
+  }
+#endif
+  struct stat o, z;
+  const uid_t ich = geteuid();
+  return ich != 0 && fstat(ordner, &o) == 0 && (o.st_mode & S_ISVTX) && o.st_uid != ich &&
+         stat(ziel.c_str(), &z) == 0 && z.st_uid != ich;
+}
+
 }  // namespace
 
 std::FILE* AlsDatei(Systemgriff griff) {
@@ -58,6 +82,18 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   const int ordner = OeffneOrdner(ziel);
   if (ordner < 0) return nullptr;
   vorlaeufig.ordner.wert = ordner;
+  // A target's name the folder cannot hold shows now, not at the rename.
+  const long namensgrenze = fpathconf(ordner, _PC_NAME_MAX);
+  const std::filesystem::path pfad(ziel);
+  const std::string ordnername = pfad.has_parent_path() ? pfad.parent_path().string() : ".";
+  int fehler = 0;
+  if (namensgrenze > 0 && pfad.filename().string().size() > static_cast<std::size_t>(namensgrenze)) fehler = ENAMETOOLONG;
+  else if (NimmtKeinenErsatz(ordner, ordnername, ziel)) fehler = EPERM;
+  if (fehler) {
+    Verwirf(vorlaeufig);
+    errno = fehler;
+    return nullptr;
+  }
   int fd = -1;
 #ifdef O_TMPFILE
   // Named only at the end through /proc, so that it needs no privilege.
@@ -138,7 +174,13 @@ bool Beschreibbar(const std::string& name) {
 
 void UebernimmRechte(std::FILE* datei, const std::string& vorbild) {
   struct stat st;
-  if (stat(vorbild.c_str(), &st) == 0) fchmod(fileno(datei), st.st_mode & 07777);
+  if (stat(vorbild.c_str(), &st) != 0) return;
+  // The owner first (only root may give a file away; otherwise it stays
+  // ours), since a change of owner drops the set-id bits.
+  if (fchown(fileno(datei), st.st_uid, st.st_gid) != 0) {
+    // Not ours to give: the file keeps its creator as owner.
+  }
+  fchmod(fileno(datei), st.st_mode & 07777);
 }
 
 std::string DateiDesStroms(const std::string& name) { return name; }

@@ -83,6 +83,11 @@ std::string PfadImOrdner(const std::string& ziel, const std::string& name) {
 std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
   vorlaeufig.ziel = ziel;
+  // A target's name the folder cannot hold shows now, not at the rename.
+  if (Breit(std::filesystem::path(ziel).filename().string()).size() > 255) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
   for (int versuch = 0; versuch < 100; ++versuch) {
     const std::string name = VorlaeufigerName();
     HANDLE h = CreateFileW(LangerPfad(PfadImOrdner(ziel, name)).c_str(), GENERIC_WRITE | DELETE,

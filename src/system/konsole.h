@@ -7,3 +7,8 @@
 #include <string_view>
 
 std::string FuerKonsole(std::string_view latin1);
+
+// Standard input, output and error that are closed when the tool starts are
+// opened on the null device, so that no file the tool opens takes their
+// place and receives what is meant for the console.
+void OeffneFehlendeStandardkanaele();

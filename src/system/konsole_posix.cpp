@@ -1,5 +1,10 @@
 #include "system/konsole.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 std::string FuerKonsole(std::string_view latin1) {
   std::string text;
   text.reserve(latin1.size());
@@ -13,4 +18,13 @@ std::string FuerKonsole(std::string_view latin1) {
     }
   }
   return text;
+}
+
+void OeffneFehlendeStandardkanaele() {
+  for (int kanal = 0; kanal <= 2; ++kanal)
+    if (fcntl(kanal, F_GETFD) == -1 && errno == EBADF) {
+      // The lowest free descriptor: this one, as the lower ones are open.
+      const int neu = open("/dev/null", kanal == 0 ? O_RDONLY : O_WRONLY);
+      if (neu >= 0 && neu != kanal) close(neu);
+    }
 }

@@ -19,3 +19,7 @@ std::string FuerKonsole(std::string_view latin1) {
                         nullptr, nullptr);
   return text;
 }
+
+// A Windows process without a console has no standard handles that a file
+// could take the place of.
+void OeffneFehlendeStandardkanaele() {}

@@ -3,8 +3,9 @@
 // output is being written into is removed first, then the process ends as
 // the signal would have ended it, so shells and workflow engines see the
 // interruption. The run log keeps what was written, since every log line is
-// handed to the system at once. SIGPIPE is ignored: a diagnostic written
-// into a closed pipe fails like any write, and the run ends as it would.
+// handed to the system at once. SIGPIPE and SIGXFSZ are ignored: a
+// diagnostic written into a closed pipe fails like any write, and the run
+// ends as it would; a file beyond the size limit fails as a full disk does.
 // POSIX and Windows alike (unterbrechung_posix.cpp, unterbrechung_windows.cpp).
 //
 // State of this layer: the one temporary file to remove, read by the

@@ -41,7 +41,10 @@ void FangeUnterbrechungenAb() {
     if (sigaction(signal, nullptr, &bisher) == 0 && bisher.sa_handler == SIG_IGN) continue;
     sigaction(signal, &aktion, nullptr);
   }
+  // A closed pipe and the file-size limit fail the write instead, which
+  // the run reports and cleans up after.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 Unterbrechungssperre::Unterbrechungssperre() {

@@ -2,12 +2,15 @@
 // with the tool's own log line or a diagnostic and its status, nothing hangs,
 // and no input file changes.
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testlauf.h"
 
@@ -268,6 +271,65 @@ TEST_F(Stoerfall, ProtokollVollBeimErfolg) {
   EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n");
   EXPECT_TRUE(protokoll.ends_with("\r\n")) << protokoll.substr(protokoll.size() - 40);
   EXPECT_EQ(protokoll.find("erfolgreich geschrieben"), std::string::npos);
+}
+
+// Limits and folders that refuse part of what replacing the output needs:
+// each run ends with its own status and the previous output standing, or
+// with the output in place, and nothing beside it.
+TEST_F(Stoerfall, GrenzenUndOrdnerDieNichtAllesErlauben) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX limits and folders";
+  const std::string top = EinfachesGitter(22, 22);
+  // A file-size limit below the output's size: as a full disk.
+  wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  const Laufergebnis begrenzt = wd.starte("", true, "ulimit -f 8 && " + Pruefling());
+  EXPECT_EQ(begrenzt.status, 12) << begrenzt.fehler;
+  EXPECT_NE(begrenzt.fehler.find("File too large"), std::string::npos) << begrenzt.fehler;
+  EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n");
+  EXPECT_EQ(Auflistung(wd.pfad()).size(), 4u);
+
+  // A name longer than the folder takes: refused at once, not after writing.
+  const Laufergebnis lang = Starte(top, Steuer(std::string(256, 'o')));
+  EXPECT_EQ(lang.status, 0) << lang.fehler;
+  EXPECT_TRUE(Protokoll().ends_with(" FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden\r\n"));
+  EXPECT_EQ(Auflistung(wd.pfad()).size(), 4u);
+
+  // A folder that lets files be added but not renamed or removed: written
+  // in place, nothing left beside it.
+  std::filesystem::create_directory(wd.pfad() / "anhang");
+  wd.schreibe("anhang/glatt.top", "alte Ausgabe\r\n");
+  if (std::system(("chattr +a '" + (wd.pfad() / "anhang").string() + "' 2>/dev/null").c_str()) == 0) {
+    const Laufergebnis anhaengen = Starte(top, Steuer("anhang/glatt.top"));
+    std::system(("chattr -a '" + (wd.pfad() / "anhang").string() + "'").c_str());
+    EXPECT_EQ(anhaengen.status, 0) << anhaengen.fehler;
+    EXPECT_TRUE(Protokoll().ends_with(kErfolg));
+    EXPECT_EQ(Auflistung(wd.pfad() / "anhang"), std::set<std::string>{"glatt.top"});
+  }
+
+  // Replaced by root, an output keeps its owner.
+  if (geteuid() == 0) {
+    wd.schreibe("fremd.top", "alte Ausgabe\r\n");
+    ASSERT_EQ(chown((wd.pfad() / "fremd.top").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Starte(top, Steuer("fremd.top")).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat((wd.pfad() / "fremd.top").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+}
+
+// Started with standard error closed, the tool's diagnostic never lands in
+// a file it opened in its place.
+TEST_F(Stoerfall, GeschlossenerFehlerkanal) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX descriptors";
+  std::string top = EinfachesGitter(22, 22);
+  top.replace(top.find("\r\n3 3 1 1 3\r\n"), 13, "\r\n3 3 1 1 3x\r\n");
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  const int status = std::system(("cd '" + wd.pfad().string() + "' && " + Pruefling() + " </dev/null >/dev/null 2>&-").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_EQ(Protokoll().find("Kragenglaetter:"), std::string::npos) << Protokoll();
 }
 
 }  // namespace
