@@ -68,6 +68,15 @@ Eingabedatei::Lesestand Eingabedatei::stand() {
   return {position(), satznummer_, summe_};
 }
 
+int Eingabedatei::schliesseStill() {
+  // A closed file keeps no memory: a long record may have grown them large.
+  puffer_ = {};
+  std::string().swap(lang_);
+  anfang_ = ende_ = 0;
+  letzter_ = {};
+  return OffeneDatei::schliesseStill();
+}
+
 bool Eingabedatei::oeffne(const std::string& name) {
   if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
   beginne(0, 0);

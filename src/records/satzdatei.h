@@ -132,6 +132,7 @@ class Eingabedatei : public OffeneDatei {
   Rohzugang gibRohzugang();
 
  private:
+  int schliesseStill() override;  // and lets go of the buffers
   bool fuelle();
   // Nothing buffered or taken back; the next record is number satznummer + 1
   // and starts at the file offset gelesen.
