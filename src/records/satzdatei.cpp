@@ -78,6 +78,7 @@ int Eingabedatei::schliesseStill() {
 }
 
 bool Eingabedatei::oeffne(const std::string& name) {
+  if (datei_) schliesse();
   if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
   beginne(0, 0);
   summe_ = {};
