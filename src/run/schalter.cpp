@@ -88,7 +88,8 @@ Relative names are taken from the working folder. The output takes the place
 of a file of its name only once it is complete; it is written in place
 instead when an existing output is no regular file (a device, a FIFO) or has
 further hard links, or when its folder takes no new file at all although the
-output itself can be written.
+output itself can be written (no permission, append-only, or sticky with
+another user's output).
 
 The run log Kragenglaetter.log (ISO 8859-1, CR LF) is written in the working
 folder; its last line tells how the run ended: the line ending in
