@@ -50,8 +50,10 @@ std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte) {
   return ordner.datei(*antwort);
 }
 
-// The steps of a run: the FEHLER line it ends with, or nothing on success.
-std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll) {
+// The steps of a run: the FEHLER line it ends with, or nothing on success;
+// what the smoothing did into bericht when asked for.
+std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll,
+                                    std::optional<Glaettungsbericht>& bericht) {
   const Arbeitsordner ordner(auftrag.ordner);
   protokoll.oeffne(ordner.datei(kProtokoll));
   Steuerwerte werte;
@@ -81,7 +83,10 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
   Erreiche(Pruefpunkt::EingabeGelesen);
 
-  GlaetteKragen(felder, K, std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe));
+  std::optional<Kragenbild> vorher;
+  if (auftrag.bericht) vorher.emplace(felder, K);
+  const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe);
+  GlaetteKragen(felder, K, P);
 
   Ausgabedatei ausgabe;
   if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte))) return protokoll.fehler({kNichtSchreibbar});
@@ -95,6 +100,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   Erreiche(Pruefpunkt::VorDemErsetzen);
   ausgabe.ersetze();
   protokoll.schreibe({kErfolg});
+  if (vorher) bericht = vorher->bericht(felder, P);
   return std::nullopt;
 }
 
@@ -105,10 +111,11 @@ void SetzeHoechsteDurchlaeufe(std::int32_t durchlaeufe) { gHoechsteDurchlaeufe =
 LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
   try {
     Protokoll protokoll;
-    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll);
+    std::optional<Glaettungsbericht> bericht;
+    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll, bericht);
     // The normal stop: a log that cannot be closed is a file fault.
     protokoll.schliesse();
-    return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{};
+    return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{0, {}, bericht};
   } catch (const Laufzeitfehler& fehler) {
     return Melde(fehler);
   } catch (const std::bad_alloc&) {

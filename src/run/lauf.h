@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "run/bericht.h"
 #include "run/laufende.h"
 #include "system/rechner.h"
 
@@ -22,6 +23,8 @@ struct Laufauftrag {
   // Kilobytes the fields may take at most; 0: unknown, then only a failed
   // reservation counts.
   std::uint64_t speicherKB = PhysischerSpeicherKB();
+  // What the smoothing did, for a run that succeeds (bericht.h).
+  bool bericht = false;
 };
 
 LaufEnde FuehreLaufAus(const Laufauftrag& auftrag);

@@ -6,6 +6,7 @@
 // so whole runs are testable in-process.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "records/laufzeitfehler.h"
 #include "records/schreibeliste.h"
+#include "run/bericht.h"
 
 // A FEHLER line as the log has it (without its line end), and where it
 // holds names.
@@ -26,6 +28,8 @@ struct LaufEnde {
   // The FEHLER line that ended a run with status 0; empty when the run
   // succeeded or a diagnostic ended it.
   Fehlerzeile fehler = {};
+  // What the smoothing did, when asked for and the run succeeded.
+  std::optional<Glaettungsbericht> bericht = {};
 };
 
 // The diagnostic of a fault, as its lines on standard error. What comes

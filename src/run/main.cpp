@@ -47,7 +47,11 @@ int main(int argc, char** argv) {
   try {
     Laufauftrag auftrag;
     auftrag.threads = schalter->threads;
+    auftrag.bericht = schalter->bericht != Schalter::Bericht::Keiner;
     const LaufEnde ende = FuehreLaufAus(auftrag);
+    if (ende.bericht)
+      return Zeige(schalter->bericht == Schalter::Bericht::Json ? BerichtAlsJson(*ende.bericht)
+                                                                : BerichtAlsText(*ende.bericht));
     if (schalter->streng && ende.status == 0 && !ende.fehler.satz.empty()) {
       // The log line without the blank that starts every log record; a
       // name in it keeps its bytes.

@@ -7,14 +7,15 @@
 namespace {
 
 constexpr std::string_view kAufruf =
-    "usage: Kragenglaetter [--strict] [--threads N] | --help | --version";
+    "usage: Kragenglaetter [--strict] [--threads N] [--report[=json]] | --help | --version";
 constexpr unsigned kMeisteThreads = 1024;
 
-enum Art { kHilfe, kVersion, kStreng, kThreads };
+enum Art { kHilfe, kVersion, kStreng, kThreads, kBericht };
 struct Bekannt {
   std::string_view lang, kurz;
 };
-constexpr Bekannt kSchalter[] = {{"--help", "-h"}, {"--version", "-V"}, {"--strict", ""}, {"--threads", ""}};
+constexpr Bekannt kSchalter[] = {
+    {"--help", "-h"}, {"--version", "-V"}, {"--strict", ""}, {"--threads", ""}, {"--report", ""}};
 
 // A thread count: decimal digits only, 1 to kMeisteThreads.
 bool LeseThreadzahl(std::string_view text, unsigned& zahl) {
@@ -39,11 +40,12 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
   bool gesehen[std::size(kSchalter)] = {};
   for (std::size_t n = 0; n < argumente.size(); ++n) {
     std::string_view text = argumente[n];
-    std::optional<std::string_view> wert;  // of --threads=N
-    if (text.starts_with("--threads=")) {
-      wert = text.substr(10);
-      text = "--threads";
-    }
+    std::optional<std::string_view> wert;  // of --threads=N, --report=FORM
+    for (const std::string_view mitWert : {"--threads", "--report"})
+      if (text.starts_with(mitWert) && text.size() > mitWert.size() && text[mitWert.size()] == '=') {
+        wert = text.substr(mitWert.size() + 1);
+        text = mitWert;
+      }
     std::size_t welcher = 0;
     while (welcher < std::size(kSchalter) && text != kSchalter[welcher].lang &&
            (kSchalter[welcher].kurz.empty() || text != kSchalter[welcher].kurz))
@@ -59,6 +61,11 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
         return Abgelehnt(fehler, "--threads needs a number of threads from 1 to " +
                                      std::to_string(kMeisteThreads));
     }
+    if (welcher == kBericht) {
+      if (!wert || *wert == "text") schalter.bericht = Schalter::Bericht::Text;
+      else if (*wert == "json") schalter.bericht = Schalter::Bericht::Json;
+      else return Abgelehnt(fehler, "--report takes no form but text or json");
+    }
   }
   schalter.streng = gesehen[kStreng];
   if (gesehen[kHilfe]) schalter.aufgabe = Schalter::Aufgabe::Hilfe;
@@ -69,7 +76,7 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
 std::string Versionszeile() { return "Kragenglaetter " KRAGEN_VERSION; }
 
 std::string Hilfetext() {
-  return R"(Usage: Kragenglaetter [--strict] [--threads N]
+  return R"(Usage: Kragenglaetter [--strict] [--threads N] [--report[=json]]
        Kragenglaetter --help | --version
 
 Smooths the height field of an ORVANT-PC topography file in a collar of K
@@ -105,6 +112,23 @@ Options:
                  by default on every core the tool may use, or on one for
                  small grids. The log and the output are the same bytes
                  whatever N is.
+      --report, --report=json
+                 after a run that succeeded, print on standard output what
+                 the smoothing did, as a table or as one JSON object: for
+                 each band of the collar (south: rows 1 to K next to the
+                 first grid row; north: the last K rows; west and east: the
+                 first and last K columns between them, so a corner square
+                 counts with south or north) the largest change |Hmod - H|
+                 and its point (x and y index of the output file), the mean
+                 change, and the two-grid-interval wave along the band's
+                 rows (south, north) or columns (west, east) before and
+                 after: the mean of |h[i-1] - 2h[i] + h[i+1]| / 4, with its
+                 reduction in percent; and the interior's largest change,
+                 which is 0. It keeps a copy of the collar's heights, 4
+                 bytes per point.
+
+When standard error is a terminal and a run lasts more than a second, one
+line there shows how far it has come; it is gone when the run ends.
 
 Exit status:
   0   the run ended as the last line of the log says (without --strict, a

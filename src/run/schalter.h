@@ -5,6 +5,7 @@
 //   --strict       a run that ends with a FEHLER line exits with status 1
 //                  and shows that line on standard error
 //   --threads N    the grid records are read and written on N threads
+//   --report[=json] after a run that succeeded, what the smoothing did
 // An unknown or repeated argument is refused before any file is touched.
 #pragma once
 
@@ -17,6 +18,8 @@ struct Schalter {
   Aufgabe aufgabe = Aufgabe::Lauf;
   bool streng = false;
   unsigned threads = 0;  // 0: as many as pay
+  enum class Bericht { Keiner, Text, Json };
+  Bericht bericht = Bericht::Keiner;
 };
 
 // The switches of argumente (argv without the program name); nullopt with a

@@ -80,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         Schalterfall{"--threads 0", false, 2, false, true, Folge::Nichts},
         Schalterfall{"--threads 1025", false, 2, false, true, Folge::Nichts},
         Schalterfall{"--threads zwei", false, 2, false, true, Folge::Nichts},
-        Schalterfall{"--threads 2 --threads=2", false, 2, false, true, Folge::Nichts}));
+        Schalterfall{"--threads 2 --threads=2", false, 2, false, true, Folge::Nichts},
+        // The report only after a run that succeeded.
+        Schalterfall{"--report", false, 0, true, false, Folge::ProtokollUndAusgabe},
+        Schalterfall{"--report=json --threads 2", false, 0, true, false, Folge::ProtokollUndAusgabe},
+        Schalterfall{"--report=text", true, 0, false, false, Folge::Protokoll},
+        Schalterfall{"--report --strict", true, 1, false, true, Folge::Protokoll},
+        Schalterfall{"--report=xml", false, 2, false, true, Folge::Nichts},
+        Schalterfall{"--report --report=json", false, 2, false, true, Folge::Nichts}));
 
 TEST(Befehlszeile, StrengZeigtDieFehlerzeileLesbarUndDasProtokollBleibtGleich) {
   Arbeitsverzeichnis ohne, mit;
@@ -134,6 +141,38 @@ TEST(Befehlszeile, SteuerbytesErreichenDasTerminalNicht) {
   EXPECT_NE(argument.fehler.find("unknown argument \"\\x1B[2J\""), std::string::npos) << argument.fehler;
   for (const std::string* text : {&streng.fehler, &argument.fehler})
     EXPECT_EQ(text->find('\x1B'), std::string::npos);
+}
+
+// The report as JSON reads as JSON, with the numbers the text shows; a run
+// that ends with a diagnostic prints none.
+TEST(Befehlszeile, BerichtAlsJsonUndNurNachErfolg) {
+  if (std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "no python3 to read JSON";
+  Arbeitsverzeichnis wd;
+  const std::string top = EinfachesGitter(30, 26);  // 28 by 24 interior points: bands of 280 and 40
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", kGuterAuftrag);
+  const Laufergebnis json = wd.starte("", true, Pruefling(), "--report=json");
+  ASSERT_EQ(json.status, 0) << json.fehler;
+  wd.schreibe("bericht.json", json.ausgabe);
+  const std::string pruefung =
+      "python3 -c 'import json,sys; b=json.load(open(sys.argv[1])); "
+      "assert [x[\"name\"] for x in b[\"bands\"]]==[\"south\",\"north\",\"west\",\"east\"]; "
+      "assert b[\"collar_width\"]==10 and b[\"passes\"]==10 and b[\"interior\"][\"max_change\"]==0; "
+      "assert all(x[\"points\"]==(280 if x[\"name\"] in (\"south\",\"north\") else 40) for x in b[\"bands\"]); "
+      "print(round(b[\"bands\"][0][\"mean_change\"], 3))' '" +
+      (wd.pfad() / "bericht.json").string() + "' > '" + (wd.pfad() / "mittel.txt").string() + "'";
+  ASSERT_EQ(std::system(pruefung.c_str()), 0) << json.ausgabe;
+  std::string mittel = wd.lies("mittel.txt");
+  mittel.pop_back();
+  const Laufergebnis text = wd.starte("", true, Pruefling(), "--report");
+  EXPECT_NE(text.ausgabe.find(mittel), std::string::npos) << mittel << "\n" << text.ausgabe;
+
+  std::string kaputt = top;
+  kaputt.replace(kaputt.find("\r\n3 3 1 1 3\r\n"), 13, "\r\n3 3 1 1 3x\r\n");
+  wd.schreibe("gelaende.top", kaputt);
+  const Laufergebnis diagnose = wd.starte("", true, Pruefling(), "--report");
+  EXPECT_EQ(diagnose.status, 4);
+  EXPECT_EQ(diagnose.ausgabe, "");
 }
 
 // The help fits a terminal of 80 columns and holds nothing but printable ASCII.

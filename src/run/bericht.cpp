@@ -1,0 +1,149 @@
+#include "run/bericht.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A band's points (i from i0 to i1, j from j0 to j1, the lowered sizes'
+// indices) and whether its lines are rows.
+struct Bandform {
+  std::int32_t i0, i1, j0, j1;
+  bool zeilen;
+};
+
+Bandform Form(int band, std::int32_t Nx, std::int32_t Ny, std::int32_t K) {
+  switch (band) {
+    case 0: return {1, Nx, 1, K, true};
+    case 1: return {1, Nx, Ny - K + 1, Ny, true};
+    case 2: return {1, K, K + 1, Ny - K, false};
+    default: return {Nx - K + 1, Nx, K + 1, Ny - K, false};
+  }
+}
+
+constexpr const char* kBandnamen[] = {"south", "north", "west", "east"};
+
+// Every point of the band, rows one after the other.
+template <typename Tat>
+void FuerJedenPunkt(const Bandform& form, Tat tat) {
+  for (std::int32_t j = form.j0; j <= form.j1; ++j)
+    for (std::int32_t i = form.i0; i <= form.i1; ++i) tat(i, j);
+}
+
+// The two-grid-interval wave at a point, along its band's lines.
+double Welle(const Feld& h, std::int32_t i, std::int32_t j, bool zeilen) {
+  const double mitte = h(i, j);
+  const double a = zeilen ? h(i - 1, j) : h(i, j - 1), b = zeilen ? h(i + 1, j) : h(i, j + 1);
+  return std::fabs(a - 2 * mitte + b) / 4;
+}
+
+double Mittel(double summe, std::int64_t anzahl) { return anzahl > 0 ? summe / static_cast<double>(anzahl) : 0; }
+
+// The interior's bits, summed so that any change of a height shows.
+std::uint64_t Innensumme(const Gitterfelder& f, std::int32_t K) {
+  std::uint64_t summe = 0;
+  for (std::int32_t j = K + 1; j <= f.Ny - K; ++j)
+    for (std::int32_t i = K + 1; i <= f.Nx - K; ++i)
+      summe = summe * 0x100000001B3u + std::bit_cast<std::uint32_t>(f.H(i, j));
+  return summe;
+}
+
+// A number as JSON has it: the shortest form that reads back as the same
+// double; null where it is none.
+std::string Json(double zahl) {
+  if (!std::isfinite(zahl)) return "null";
+  char text[32];
+  return {text, std::to_chars(text, text + sizeof text, zahl).ptr};
+}
+
+double Minderung(const Bandbericht& band) {
+  return band.welleVorher > 0 ? 100 * (band.welleVorher - band.welleNachher) / band.welleVorher : NAN;
+}
+
+}  // namespace
+
+Kragenbild::Kragenbild(const Gitterfelder& f, std::int32_t K) : K_(K) {
+  for (int band = 0; band < 4; ++band) {
+    const Bandform form = Form(band, f.Nx, f.Ny, K);
+    double welle = 0;
+    FuerJedenPunkt(form, [&](std::int32_t i, std::int32_t j) {
+      vorher_[band].push_back(f.H(i, j));
+      welle += Welle(f.H, i, j, form.zeilen);
+    });
+    welleVorher_[band] = Mittel(welle, static_cast<std::int64_t>(vorher_[band].size()));
+  }
+  innen_ = Innensumme(f, K);
+}
+
+Glaettungsbericht Kragenbild::bericht(const Gitterfelder& f, std::int32_t P) const {
+  Glaettungsbericht bericht;
+  bericht.K = K_;
+  bericht.P = P;
+  for (int band = 0; band < 4; ++band) {
+    const Bandform form = Form(band, f.Nx, f.Ny, K_);
+    Bandbericht& b = bericht.baender[band];
+    b.name = kBandnamen[band];
+    b.punkte = static_cast<std::int64_t>(vorher_[band].size());
+    b.welleVorher = welleVorher_[band];
+    double aenderungen = 0, welle = 0;
+    std::size_t k = 0;
+    bool erste = true;
+    FuerJedenPunkt(form, [&](std::int32_t i, std::int32_t j) {
+      const double aenderung = std::fabs(static_cast<double>(f.H(i, j)) - vorher_[band][k++]);
+      // A height that is no number makes the largest change none either,
+      // at the first point where that shows.
+      const bool groesser = erste || std::isnan(aenderung) || aenderung > b.groessteAenderung;
+      if (groesser && !std::isnan(b.groessteAenderung)) {
+        b.groessteAenderung = aenderung;
+        b.x = i + 1;
+        b.y = j + 1;
+      }
+      erste = false;
+      aenderungen += aenderung;
+      welle += Welle(f.H, i, j, form.zeilen);
+    });
+    b.mittlereAenderung = Mittel(aenderungen, b.punkte);
+    b.welleNachher = Mittel(welle, b.punkte);
+  }
+  const std::int64_t innenBreite = std::int64_t{f.Nx} - 2 * K_, innenHoehe = std::int64_t{f.Ny} - 2 * K_;
+  bericht.innenPunkte = innenBreite > 0 && innenHoehe > 0 ? innenBreite * innenHoehe : 0;
+  bericht.innenUnveraendert = Innensumme(f, K_) == innen_;
+  return bericht;
+}
+
+std::string BerichtAlsText(const Glaettungsbericht& bericht) {
+  char zeile[256];
+  std::snprintf(zeile, sizeof zeile,
+                "What the smoothing did (K = %d, P = %d; the corner squares count with south and north):\n",
+                bericht.K, bericht.P);
+  std::string text = zeile;
+  text += "band        points  largest change  at x  at y  mean change  2dx wave before   after  reduction\n";
+  for (const Bandbericht& b : bericht.baender) {
+    char minderung[16] = "       -";
+    if (const double m = Minderung(b); std::isfinite(m)) std::snprintf(minderung, sizeof minderung, "%7.1f %%", m);
+    std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14.3f  %4d  %4d  %11.3f  %15.3f  %6.3f  %s\n", b.name,
+                  static_cast<long long>(b.punkte), b.groessteAenderung, b.x, b.y, b.mittlereAenderung,
+                  b.welleVorher, b.welleNachher, minderung);
+    text += zeile;
+  }
+  std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14s  %s\n", "interior", static_cast<long long>(bericht.innenPunkte),
+                bericht.innenUnveraendert ? "0.000" : "changed", bericht.innenUnveraendert ? "(untouched)" : "");
+  return text + zeile;
+}
+
+std::string BerichtAlsJson(const Glaettungsbericht& bericht) {
+  std::string json = "{\"collar_width\":" + std::to_string(bericht.K) + ",\"passes\":" + std::to_string(bericht.P) +
+                     ",\"corners\":\"south and north\",\"bands\":[";
+  for (const Bandbericht& b : bericht.baender) {
+    if (&b != bericht.baender) json += ',';
+    json += "{\"name\":\"" + std::string(b.name) + "\",\"points\":" + std::to_string(b.punkte) +
+            ",\"max_change\":" + Json(b.groessteAenderung) + ",\"max_change_x\":" + std::to_string(b.x) +
+            ",\"max_change_y\":" + std::to_string(b.y) + ",\"mean_change\":" + Json(b.mittlereAenderung) +
+            ",\"wave_before\":" + Json(b.welleVorher) + ",\"wave_after\":" + Json(b.welleNachher) +
+            ",\"wave_reduction_percent\":" + Json(Minderung(b)) + "}";
+  }
+  return json + "],\"interior\":{\"points\":" + std::to_string(bericht.innenPunkte) +
+         ",\"max_change\":" + (bericht.innenUnveraendert ? "0" : "null") + "}}\n";
+}
