@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +192,26 @@ inline int LaufInGeschlossenePipe(const Arbeitsverzeichnis& wd, const std::strin
   int roh = 0;
   waitpid(kind, &roh, 0);
   return WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
+}
+
+// Runs the tool in wd with standard output and standard error on a
+// pseudo-terminal, standard input empty: the exit status and every byte the
+// terminal got.
+inline std::pair<int, std::string> LaufAmTerminal(const Arbeitsverzeichnis& wd, const std::string& argumente = "") {
+  const std::string befehl = "cd '" + wd.pfad().string() + "' && exec " + Pruefling() + " " + argumente + " </dev/null";
+  int terminal = -1;
+  const pid_t kind = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (kind == 0) {
+    execl("/bin/sh", "sh", "-c", befehl.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string gezeigt;
+  char puffer[4096];
+  for (ssize_t n; (n = read(terminal, puffer, sizeof puffer)) > 0;) gezeigt.append(puffer, static_cast<std::size_t>(n));
+  close(terminal);
+  int roh = 0;
+  waitpid(kind, &roh, 0);
+  return {WIFEXITED(roh) ? WEXITSTATUS(roh) : -1, gezeigt};
 }
 
 // The names in a folder.

@@ -11,6 +11,7 @@
 #include "records/laufzeitfehler.h"
 #include "records/textsatz.h"
 #include "run/arbeitsordner.h"
+#include "run/fortschritt.h"
 #include "run/lauf_test_helper.h"
 #include "run/namensabfrage.h"
 #include "run/protokoll.h"
@@ -38,9 +39,10 @@ std::int32_t gHoechsteDurchlaeufe = INT32_MAX;
 
 // The output's name; a blank one is asked for on the console, and a name
 // typed there passes the same guard as one from the control file.
-std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte) {
+std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, Fortschrittsanzeige& anzeige) {
   const std::string name(OhneEndblanks(werte.cOutputTopDatei));
   if (!name.empty()) return ordner.datei(name);
+  anzeige.loesche();
   const std::vector<std::string> geschuetzt = GeschuetzteDateien(ordner, werte);
   const std::optional<std::string> antwort =
       FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
@@ -52,7 +54,7 @@ std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte) {
 
 // The steps of a run: the FEHLER line it ends with, or nothing on success;
 // what the smoothing did into bericht when asked for.
-std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll,
+std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll, Fortschrittsanzeige& anzeige,
                                     std::optional<Glaettungsbericht>& bericht) {
   const Arbeitsordner ordner(auftrag.ordner);
   protokoll.oeffne(ordner.datei(kProtokoll));
@@ -77,7 +79,9 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     fehler.kb_benoetigt = mangel->kbBenoetigt;
     throw fehler;
   }
-  const Topkopf kopf = leser.leseRest(felder, auftrag.threads);
+  const Topkopf kopf = leser.leseRest(felder, auftrag.threads, [&](std::int64_t erledigt, std::int64_t gesamt) {
+    anzeige.zeige("reading the grid", erledigt, gesamt);
+  });
   protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
   protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
   protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
@@ -86,11 +90,17 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   std::optional<Kragenbild> vorher;
   if (auftrag.bericht) vorher.emplace(felder, K);
   const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe);
-  GlaetteKragen(felder, K, P);
+  // Pass by pass: the passes carry nothing but H from one to the next.
+  for (std::int32_t durchlauf = 1; durchlauf <= P; ++durchlauf) {
+    GlaetteKragen(felder, K, 1);
+    anzeige.zeige("smoothing, pass " + std::to_string(durchlauf) + " of " + std::to_string(P));
+  }
 
   Ausgabedatei ausgabe;
-  if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte))) return protokoll.fehler({kNichtSchreibbar});
-  SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads}, felder, ausgabe);
+  if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte, anzeige))) return protokoll.fehler({kNichtSchreibbar});
+  SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
+                    [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); }},
+                   felder, ausgabe);
   // Once the output is in place, the success line must find its room: a
   // log on a full device would otherwise tell a failure over the new output.
   protokoll.reserviere({kErfolg});
@@ -109,16 +119,20 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
 void SetzeHoechsteDurchlaeufe(std::int32_t durchlaeufe) { gHoechsteDurchlaeufe = durchlaeufe; }
 
 LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
+  Fortschrittsanzeige anzeige(auftrag.fortschritt);
   try {
     Protokoll protokoll;
     std::optional<Glaettungsbericht> bericht;
-    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll, bericht);
+    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll, anzeige, bericht);
+    anzeige.loesche();
     // The normal stop: a log that cannot be closed is a file fault.
     protokoll.schliesse();
     return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{0, {}, bericht};
   } catch (const Laufzeitfehler& fehler) {
+    anzeige.loesche();
     return Melde(fehler);
   } catch (const std::bad_alloc&) {
+    anzeige.loesche();
     // Memory ran out beside the fields (a record's text, a buffer): the
     // memory fault all the same, with the files closed and a temporary
     // output removed by now.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "run/bericht.h"
@@ -25,6 +26,9 @@ struct Laufauftrag {
   std::uint64_t speicherKB = PhysischerSpeicherKB();
   // What the smoothing did, for a run that succeeds (bericht.h).
   bool bericht = false;
+  // Where a line shows how far a long run has come, when it is a terminal
+  // (fortschritt.h); null: nowhere.
+  std::FILE* fortschritt = nullptr;
 };
 
 LaufEnde FuehreLaufAus(const Laufauftrag& auftrag);

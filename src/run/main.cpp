@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     Laufauftrag auftrag;
     auftrag.threads = schalter->threads;
     auftrag.bericht = schalter->bericht != Schalter::Bericht::Keiner;
+    auftrag.fortschritt = stderr;
     const LaufEnde ende = FuehreLaufAus(auftrag);
     if (ende.bericht)
       return Zeige(schalter->bericht == Schalter::Bericht::Json ? BerichtAlsJson(*ende.bericht)

@@ -3,10 +3,14 @@
 // Windows alike (konsole_posix.cpp, konsole_windows.cpp).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 std::string FuerKonsole(std::string_view latin1);
+
+// The channel is a terminal (on Windows a console) that a person watches.
+bool IstTerminal(std::FILE* kanal);
 
 // Standard input, output and error that are closed when the tool starts are
 // opened on the null device, so that no file the tool opens takes their

@@ -28,3 +28,5 @@ void OeffneFehlendeStandardkanaele() {
       if (neu >= 0 && neu != kanal) close(neu);
     }
 }
+
+bool IstTerminal(std::FILE* kanal) { return isatty(fileno(kanal)) == 1; }

@@ -4,6 +4,7 @@
 #define _WIN32_WINNT 0x0601
 #endif
 #include <windows.h>
+#include <io.h>
 
 std::string FuerKonsole(std::string_view latin1) {
   // ISO 8859-1 maps byte for byte onto the first 256 code points.
@@ -23,3 +24,8 @@ std::string FuerKonsole(std::string_view latin1) {
 // A Windows process without a console has no standard handles that a file
 // could take the place of.
 void OeffneFehlendeStandardkanaele() {}
+
+bool IstTerminal(std::FILE* kanal) {
+  DWORD modus = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(kanal))), &modus) != 0;
+}

@@ -179,7 +179,7 @@ unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
 }
 
 bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& ursprung,
-                          unsigned threads) {
+                          unsigned threads, const Fortschritt& fortschritt) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
@@ -231,14 +231,17 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   bool vollstaendig;
   {
     Fliessband band(threads, [&](Block& block) { return quelle.fuelle(block); }, lies);
-    vollstaendig = band.laufe([](Block&) {});
+    vollstaendig = band.laufe([&](Block& block) {
+      if (fortschritt) fortschritt(1 + block.k0 + block.saetze, anzahl);
+    });
   }
   if (!vollstaendig || aufgegeben.load() || quelle.genommen() < anzahl - 1) return false;
   return datei.springe(quelle.stand());
 }
 
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
-                              const Gitterfelder& felder, unsigned threads) {
+                                      const Gitterfelder& felder, unsigned threads,
+                                      const Fortschritt& fortschritt) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   const float* ydx = felder.YDX.data();
@@ -280,6 +283,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     if (block.fehler < 0) {
       geschrieben = block.k0 + block.saetze;
       weiter = block.danach;
+      if (fortschritt) fortschritt(geschrieben, anzahl);
       return;
     }
     // The record is rendered again for the diagnostic.

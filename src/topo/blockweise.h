@@ -14,6 +14,7 @@
 
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/fortschritt.h"
 
 // The threads for a grid of this many records: as asked, or when not asked
 // (0) the available cores, but one for grids so small that threads cost
@@ -32,7 +33,7 @@ struct Ursprung {
 // caller then reads the grid again sequentially, which reports what is
 // wrong. On true, datei stands after the last grid record.
 bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& ursprung,
-                          unsigned threads);
+                          unsigned threads, const Fortschritt& fortschritt);
 
 // Rewrites the grid records that follow in eingabe into ausgabe on `threads`
 // threads, as the sequential writer does: records numbered from 0 by their
@@ -41,4 +42,5 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
 // all, unless memory or threads ran short or the input ended early; eingabe
 // then stands right after them, for the sequential writer to go on.
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
-                                      const Gitterfelder& felder, unsigned threads);
+                                      const Gitterfelder& felder, unsigned threads,
+                                      const Fortschritt& fortschritt);

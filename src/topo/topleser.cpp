@@ -36,7 +36,7 @@ bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == st
 // Reads the grid records in file order into YDX, YDY and H, each checked to
 // stand for its point; returns the origin. This is the reference that the
 // block-wise reader is held to.
-Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder) {
+Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder, const Fortschritt& fortschritt) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
@@ -67,6 +67,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
       if (!befund.ok) throw Gitterfehler(datei, satznummer, befund, "of " + Punkt(i, j));
     }
     if (k == 0) u = {w.ix, w.iy};
+    if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, anzahl);
     ydx[k] = w.ydx;
     ydy[k] = w.ydy;
     h[k] = w.h;
@@ -80,7 +81,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder)
 // grid for rows the size record left out (NyGespeichert as it gives Ny).
 // Returns the checksum of the file up to the end of the grid.
 Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
-                              unsigned threads) {
+                              unsigned threads, const Fortschritt& fortschritt) {
   Ursprung u;
   const Eingabedatei::Lesestand anfang = datei.stand();
   bool blockweise = false;
@@ -88,14 +89,14 @@ Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::in
     // Without memory for the blocks or a thread to read them, the
     // sequential reader does it all.
     try {
-      blockweise = LeseGitterBlockweise(datei, felder, u, threads);
+      blockweise = LeseGitterBlockweise(datei, felder, u, threads, fortschritt);
     } catch (const std::bad_alloc&) {
     } catch (const std::system_error&) {
     }
     if (!blockweise && !datei.springe(anfang))
       throw Dateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
   }
-  if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder);
+  if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder, fortschritt);
   const Inhaltssumme inhalt = datei.stand().summe;
   const std::int64_t x0 = u.x0, y0 = u.y0;
 
@@ -150,7 +151,7 @@ Topgroessen Topleser::leseGroessen() {
   return g;
 }
 
-Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads) {
+Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt) {
   Topkopf kopf;
   // A grid the layout cannot number is refused before any of it is read.
   PruefeGitterformat(datei_, felder.Nx + 2, felder.Ny + 2);
@@ -169,7 +170,7 @@ Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads) {
   kopf.nKopfzeilen = datei_.satznummer();
 
   const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  kopf.inhalt = LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze));
+  kopf.inhalt = LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze), fortschritt);
   if (!datei_.unveraendert()) throw GeaenderteEingabe(name_, "LeseTopDatei, after the last grid record");
   kopf.kennung = datei_.kennung();
   datei_.schliesse();

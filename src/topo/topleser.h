@@ -13,6 +13,7 @@
 #include "records/laufzeitfehler.h"
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/fortschritt.h"
 #include "system/dateien.h"
 
 // The sizes as the size record gives them.
@@ -42,10 +43,10 @@ class Topleser {
   Topgroessen leseGroessen();
 
   // Everything after the size record into felder, created for the lowered
-  // sizes; the grid records on `threads` threads (see Threadzahl). Closes
-  // the file. A file that changed while it was read throws the
-  // file-operation fault saying so.
-  Topkopf leseRest(Gitterfelder& felder, unsigned threads);
+  // sizes; the grid records on `threads` threads (see Threadzahl), telling
+  // fortschritt how far they are. Closes the file. A file that changed
+  // while it was read throws the file-operation fault saying so.
+  Topkopf leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt = {});
 
  private:
   Eingabedatei datei_;

@@ -27,7 +27,7 @@ Laufzeitfehler FehlerBeimWiederlesen(const Eingabedatei& eingabe, const Leseerge
 // Rewrites the grid records one after the other from the k-th on: the
 // reference that the block-wise writer is held to.
 void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
-                          std::int64_t k) {
+                          std::int64_t k, const Fortschritt& fortschritt) {
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
@@ -36,6 +36,7 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   Zeilenanfang zeilenanfang;
   for (; k < anzahl; ++k) {
+    if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, anzahl);
     const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
     std::string_view satz;
     Leseergebnis ergebnis;
@@ -83,8 +84,10 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
   const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
   const unsigned threads = Threadzahl(auftrag.threads, anzahl);
   // Whatever the block-wise writer leaves, the sequential one writes.
-  SchreibeGitterpunkte(eingabe, ausgabe, felder,
-                       threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads) : 0);
+  SchreibeGitterpunkte(
+      eingabe, ausgabe, felder,
+      threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads, auftrag.fortschritt) : 0,
+      auftrag.fortschritt);
 
   if (!eingabe.unveraendert() || !(eingabe.stand().summe == auftrag.inhalt))
     throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");

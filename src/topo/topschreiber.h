@@ -17,6 +17,7 @@
 #include "records/laufzeitfehler.h"
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/fortschritt.h"
 #include "system/dateien.h"
 
 struct Schreibauftrag {
@@ -25,6 +26,7 @@ struct Schreibauftrag {
   Inhaltssumme inhalt;           // of its bytes up to the end of the grid, as the reader read them
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
   unsigned threads = 0;          // for the grid records; 0: as many as pay (see Threadzahl)
+  Fortschritt fortschritt = {};  // told how far the grid records are
 };
 
 void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe);

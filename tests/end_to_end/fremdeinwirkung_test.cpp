@@ -116,4 +116,54 @@ TEST(Fremdeinwirkung, GeschlossenePipeBeendetDenLaufNicht) {
   }
 }
 
+// A long run shows how far it has come on a terminal, in one line it
+// erases at the end; nothing of it without a terminal, nothing in the log.
+TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX terminals";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const int durchlaeufe = 4000;  // slow enough already
+#else
+  const int durchlaeufe = 20000;
+#endif
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", EinfachesGitter(300, 300));
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(durchlaeufe) + "\r\n");
+
+  const auto [status, gezeigt] = LaufAmTerminal(wd);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(gezeigt.find("\rKragenglaetter: smoothing, pass "), std::string::npos) << gezeigt.substr(0, 200);
+  // Erased: the last line shown is blanks between carriage returns.
+  const std::size_t letzte = gezeigt.rfind('\r', gezeigt.size() - 2);
+  ASSERT_NE(letzte, std::string::npos);
+  EXPECT_TRUE(gezeigt.ends_with("\r"));
+  EXPECT_EQ(gezeigt.find_first_not_of(' ', letzte + 1), gezeigt.size() - 1) << gezeigt.substr(letzte);
+  const std::string protokoll = wd.lies("Kragenglaetter.log");
+
+  const Laufergebnis ohne = wd.starte();
+  EXPECT_EQ(ohne.status, 0);
+  EXPECT_EQ(ohne.fehler, "");
+  EXPECT_EQ(wd.lies("Kragenglaetter.log"), protokoll);
+
+  // The line is gone before the prompt, and before a diagnostic (a height
+  // of the core too wide for the output).
+  const auto sauberVor = [](const std::string& gezeigt, const char* text) {
+    const std::size_t stelle = gezeigt.find(text);
+    if (stelle == std::string::npos) return false;
+    const std::size_t zeilenanfang = gezeigt.find_last_of("\r\n", stelle);
+    return zeilenanfang == std::string::npos || gezeigt.find_first_not_of(" \r\n", zeilenanfang) == stelle;
+  };
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n100\r\n" + std::to_string(durchlaeufe) + "\r\n");
+  const auto [abbruch, frage] = LaufAmTerminal(wd);
+  EXPECT_EQ(abbruch, 12);
+  EXPECT_TRUE(sauberVor(frage, "Please enter file name")) << frage.substr(0, 300);
+  std::string top = EinfachesGitter(300, 300);
+  const std::string satz = "\r\n150 150 1 1 3\r\n";
+  top.replace(top.find(satz), satz.size(), "\r\n150 150 1 1 99999\r\n");
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(durchlaeufe) + "\r\n");
+  const auto [diagnose, gemeldet] = LaufAmTerminal(wd);
+  EXPECT_EQ(diagnose, 8);
+  EXPECT_TRUE(sauberVor(gemeldet, "Kragenglaetter: error (190)")) << gemeldet.substr(0, 300);
+}
+
 }  // namespace

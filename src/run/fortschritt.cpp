@@ -1,0 +1,40 @@
+#include "run/fortschritt.h"
+
+#include "system/konsole.h"
+
+namespace {
+
+constexpr auto kErsteAnzeige = std::chrono::seconds(1);
+constexpr auto kAbstand = std::chrono::milliseconds(250);
+
+}  // namespace
+
+Fortschrittsanzeige::Fortschrittsanzeige(std::FILE* kanal)
+    : kanal_(kanal && IstTerminal(kanal) ? kanal : nullptr), anfang_(Uhr::now()) {}
+
+void Fortschrittsanzeige::zeige(const char* schritt, std::int64_t erledigt, std::int64_t gesamt) {
+  if (!kanal_ || gesamt <= 0) return;
+  zeige(std::string(schritt) + ", " + std::to_string(erledigt * 100 / gesamt) + " %");
+}
+
+void Fortschrittsanzeige::zeige(const std::string& text) {
+  if (!kanal_) return;
+  const Uhr::time_point jetzt = Uhr::now();
+  if (jetzt - anfang_ < kErsteAnzeige || (breite_ > 0 && jetzt - zuletzt_ < kAbstand)) return;
+  zuletzt_ = jetzt;
+  std::string zeile = "\rKragenglaetter: " + text;
+  const std::size_t breite = zeile.size() - 1;
+  // Blanks over what a longer line before left.
+  if (breite < breite_) zeile.append(breite_ - breite, ' ');
+  std::fwrite(zeile.data(), 1, zeile.size(), kanal_);
+  std::fflush(kanal_);
+  breite_ = breite;
+}
+
+void Fortschrittsanzeige::loesche() {
+  if (breite_ == 0) return;
+  const std::string leer = "\r" + std::string(breite_, ' ') + "\r";
+  std::fwrite(leer.data(), 1, leer.size(), kanal_);
+  std::fflush(kanal_);
+  breite_ = 0;
+}
