@@ -1,9 +1,10 @@
 #include "run/bericht.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "records/inhaltssumme.h"
 
 namespace {
 
@@ -41,13 +42,16 @@ double Welle(const Feld& h, std::int32_t i, std::int32_t j, bool zeilen) {
 
 double Mittel(double summe, std::int64_t anzahl) { return anzahl > 0 ? summe / static_cast<double>(anzahl) : 0; }
 
-// The interior's bits, summed so that any change of a height shows.
+// The interior's bytes, row by row, summed so that any change of a height
+// shows.
 std::uint64_t Innensumme(const Gitterfelder& f, std::int32_t K) {
-  std::uint64_t summe = 0;
+  Inhaltssumme summe;
+  const std::int64_t breite = std::int64_t{f.Nx} - 2 * K;
+  if (breite <= 0) return summe.wert();
   for (std::int32_t j = K + 1; j <= f.Ny - K; ++j)
-    for (std::int32_t i = K + 1; i <= f.Nx - K; ++i)
-      summe = summe * 0x100000001B3u + std::bit_cast<std::uint32_t>(f.H(i, j));
-  return summe;
+    summe.fuettere(reinterpret_cast<const char*>(f.H.data() + (K + 2) + (std::int64_t{j} + 1) * (f.Nx + 4)),
+                   static_cast<std::size_t>(breite) * sizeof(float));
+  return summe.wert();
 }
 
 // A number as JSON has it: the shortest form that reads back as the same

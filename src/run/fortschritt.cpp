@@ -33,7 +33,8 @@ void Fortschrittsanzeige::zeige(const std::string& text) {
 
 void Fortschrittsanzeige::loesche() {
   if (breite_ == 0) return;
-  const std::string leer = "\r" + std::string(breite_, ' ') + "\r";
+  std::string leer(breite_ + 2, ' ');
+  leer.front() = leer.back() = '\r';
   std::fwrite(leer.data(), 1, leer.size(), kanal_);
   std::fflush(kanal_);
   breite_ = 0;

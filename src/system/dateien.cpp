@@ -1,6 +1,8 @@
 #include "system/dateien.h"
 
 #include <cerrno>
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -55,8 +57,22 @@ void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes) {
 void ErlaubeUnbenannteDateien(bool ja) { gUnbenannt = ja; }
 bool UnbenannteErlaubt() { return gUnbenannt; }
 
+namespace {
+
+// A seed from the system's randomness, or where it has none (an empty root,
+// say) from the clock.
+std::uint64_t Saat() {
+  try {
+    return std::random_device{}();
+  } catch (const std::exception&) {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+}
+
+}  // namespace
+
 std::string VorlaeufigerName() {
-  static std::mt19937_64 zufall{std::random_device{}()};
+  static std::mt19937_64 zufall{Saat()};
   constexpr char kZeichen[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string name = ".kragen-";
   for (int n = 0; n < 8; ++n) name += kZeichen[zufall() % (sizeof kZeichen - 1)];
