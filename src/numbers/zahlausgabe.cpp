@@ -1,6 +1,7 @@
 #include "numbers/zahlausgabe.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -80,9 +81,8 @@ struct Gerundet {
   int u;
 };
 
+// The sixteen-digit route, for what the fast one leaves.
 Gerundet RundeFest(float a, int d) {
-  std::uint64_t q;
-  if (RundeSkaliertExakt(a, d, q)) return {q, -d};
   const Dezimal16 x = AlsDezimal16(a);
   const int u = std::max(-d, x.exp10 - 8);
   return {Runde(x.ziffern, u - x.exp10 + 15), u};
@@ -113,6 +113,69 @@ void FuelleBlanks(char* feld, int breite) {
   } else {
     feld[0] = feld[breite / 2] = feld[breite - 1] = ' ';
   }
+}
+
+// The two digits of every number below 100, so that digits are written in
+// pairs: half the divisions.
+constexpr auto kPaare = [] {
+  std::array<char, 200> paare{};
+  for (int n = 0; n < 100; ++n) {
+    paare[2 * n] = static_cast<char>('0' + n / 10);
+    paare[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return paare;
+}();
+
+int AnzahlStellen(std::uint64_t n) {
+  int stellen = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++stellen;
+  }
+  return stellen;
+}
+
+// The digits of n (> 0) ending before ende; returns where they begin.
+char* Ziffern(char* ende, std::uint64_t n) {
+  while (n >= 100) {
+    ende -= 2;
+    std::memcpy(ende, &kPaare[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    ende -= 2;
+    std::memcpy(ende, &kPaare[2 * n], 2);
+  } else {
+    *--ende = static_cast<char>('0' + n);
+  }
+  return ende;
+}
+
+// A fixed-point field of q * 10^-dezimalen (q the rounded magnitude),
+// written as the general route writes it: the decimals, the point, the whole
+// part or a lone 0 where there is room for it, the sign where a digit other
+// than 0 shows; asterisks when it does not fit.
+void SchreibeFestSchnell(char* feld, int breite, int dezimalen, std::uint64_t q, bool negativ) {
+  FuelleBlanks(feld, breite);
+  char* p = feld + breite;
+  std::uint64_t ganz = q;
+  int k = dezimalen;
+  for (; k >= 2; k -= 2) {
+    p -= 2;
+    std::memcpy(p, &kPaare[2 * (ganz % 100)], 2);
+    ganz /= 100;
+  }
+  if (k == 1) {
+    *--p = static_cast<char>('0' + ganz % 10);
+    ganz /= 10;
+  }
+  *--p = '.';
+  const auto vorne = p - feld;
+  const bool minus = q != 0 && negativ;
+  if ((ganz != 0 ? AnzahlStellen(ganz) : 0) + minus > vorne) return FuelleSterne(feld, breite);
+  if (ganz != 0) p = Ziffern(p, ganz);
+  else if (vorne > minus) *--p = '0';
+  if (minus) *--p = '-';
 }
 
 }  // namespace
@@ -163,19 +226,13 @@ char* SchreibeReal(char* p, float wert) {
 }
 
 void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert) {
-  // Digits from the right, straight into the field.
-  std::uint32_t betrag = wert < 0 ? 0u - static_cast<std::uint32_t>(wert) : static_cast<std::uint32_t>(wert);
+  // Digits from the right, in pairs, straight into the field.
+  const std::uint32_t betrag = wert < 0 ? 0u - static_cast<std::uint32_t>(wert) : static_cast<std::uint32_t>(wert);
+  if (AnzahlStellen(betrag) + (wert < 0) > breite) return FuelleSterne(feld, breite);
   FuelleBlanks(feld, breite);
-  char* p = feld + breite;
-  do {
-    if (p == feld) return FuelleSterne(feld, breite);
-    *--p = static_cast<char>('0' + betrag % 10);
-    betrag /= 10;
-  } while (betrag != 0);
-  if (wert < 0) {
-    if (p == feld) return FuelleSterne(feld, breite);
-    *--p = '-';
-  }
+  char* p = betrag != 0 ? Ziffern(feld + breite, betrag) : feld + breite - 1;
+  if (betrag == 0) *p = '0';
+  if (wert < 0) *--p = '-';
 }
 
 void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
@@ -191,10 +248,13 @@ void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
     return;
   }
 
+  if (breite < dezimalen + 1) return FuelleSterne(feld, breite);
+  if (std::uint64_t schnell; RundeSkaliertExakt(std::fabs(wert), dezimalen, schnell))
+    return SchreibeFestSchnell(feld, breite, dezimalen, schnell, std::signbit(wert));
+
   // The digits of q followed by `zeros` zeros, from the right: the decimals,
   // the point, the whole part; then a lone 0 where there is room for it, the
   // sign, and blanks. A number that runs out of the field gives asterisks.
-  if (breite < dezimalen + 1) return FuelleSterne(feld, breite);
   const Gerundet r = RundeFest(std::fabs(wert), dezimalen);
   int nullen = r.u + dezimalen;
   std::uint64_t q = r.q;

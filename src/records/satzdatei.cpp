@@ -138,31 +138,46 @@ bool Eingabedatei::springe(const Lesestand& stand) {
   return true;
 }
 
-const char* DatenEnde(const char* p, const char* ende) {
-  // Eight bytes at a time, two words per step: a byte is CR or LF where its
-  // XOR with one of them is zero. The lowest marked byte is exact, the first
-  // in memory where the machine is little-endian.
+namespace {
+
+// Marks the bytes below 14 of eight (CR and LF are 13 and 10; tab and a few
+// controls share the mark and are looked at one by one). The lowest mark is
+// exact, the first byte in memory where the machine is little-endian.
+std::uint64_t UnterVierzehn(const char* q) {
+  std::uint64_t wort;
+  std::memcpy(&wort, q, 8);
+  return (wort - 0x0E0E0E0E0E0E0E0Eu) & ~wort & 0x8080808080808080u;
+}
+
+// The first byte below 14 in [p, ende), or ende.
+const char* ErstesKleines(const char* p, const char* ende) {
   if constexpr (std::endian::native == std::endian::little) {
-    const auto marken = [](const char* q) {
-      constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Au, kCr = 0x0D0D0D0D0D0D0D0Du,
-                              kEinsen = 0x0101010101010101u, kHoch = 0x8080808080808080u;
-      std::uint64_t wort;
-      std::memcpy(&wort, q, 8);
-      const std::uint64_t lf = wort ^ kLf, cr = wort ^ kCr;
-      return (((lf - kEinsen) & ~lf) | ((cr - kEinsen) & ~cr)) & kHoch;
-    };
-    for (; ende - p >= 16; p += 16) {
-      const std::uint64_t erste = marken(p), zweite = marken(p + 8);
-      if (erste) return p + std::countr_zero(erste) / 8;
-      if (zweite) return p + 8 + std::countr_zero(zweite) / 8;
+    // Four words a step and one branch for them, since a record holds tens of
+    // bytes before its end.
+    for (; ende - p >= 32; p += 32) {
+      const std::uint64_t a = UnterVierzehn(p), b = UnterVierzehn(p + 8), c = UnterVierzehn(p + 16),
+                          d = UnterVierzehn(p + 24);
+      if ((a | b | c | d) == 0) continue;
+      if (a) return p + std::countr_zero(a) / 8;
+      if (b) return p + 8 + std::countr_zero(b) / 8;
+      if (c) return p + 16 + std::countr_zero(c) / 8;
+      return p + 24 + std::countr_zero(d) / 8;
     }
-    if (ende - p >= 8) {
-      if (const std::uint64_t m = marken(p)) return p + std::countr_zero(m) / 8;
-      p += 8;
-    }
+    for (; ende - p >= 8; p += 8)
+      if (const std::uint64_t m = UnterVierzehn(p)) return p + std::countr_zero(m) / 8;
   }
-  while (p < ende && *p != '\n' && *p != '\r') ++p;
+  while (p < ende && static_cast<unsigned char>(*p) >= 14) ++p;
   return p;
+}
+
+}  // namespace
+
+const char* DatenEnde(const char* p, const char* ende) {
+  for (;;) {
+    p = ErstesKleines(p, ende);
+    if (p == ende || *p == '\n' || *p == '\r') return p;
+    ++p;
+  }
 }
 
 const char* NaechstesLf(const char* datenEnde, const char* ende) {

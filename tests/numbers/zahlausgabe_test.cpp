@@ -4,8 +4,12 @@
 
 #include <bit>
 #include <cstdint>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+
+#include "numbers/zahlausgabe_referenz.h"
 
 namespace {
 
@@ -205,5 +209,55 @@ TEST(SchreibeFestkommafeld, NonFiniteLeftAligned) {
   EXPECT_EQ(Feld(3, 2, -kInf), "***");
   EXPECT_EQ(Feld(3, 2, kNaN), "NaN");
 }
+
+}  // namespace
+
+namespace {
+
+// The fields of the grid-record prefix against the way they were written
+// before their fast paths: the same bytes for the integers and floats the
+// fields meet. In the test suite a sample of every width's domain; with
+// --gtest_also_run_disabled_tests every int and every float.
+void VergleicheMitReferenz(std::uint64_t schritt) {
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += schritt) {
+    const float wert = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    for (const auto& [breite, dezimalen] : {std::pair{7, 2}, std::pair{9, 0}}) {
+      char neu[16], alt[16];
+      SchreibeFestkommafeld(neu, breite, dezimalen, wert);
+      referenz::SchreibeFestkommafeld(alt, breite, dezimalen, wert);
+      ASSERT_EQ(std::string(neu, static_cast<std::size_t>(breite)), std::string(alt, static_cast<std::size_t>(breite)))
+          << "bits " << bits << ", " << breite << "." << dezimalen;
+    }
+    const auto ganz = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    char neu[4], alt[4];
+    SchreibeGanzzahlfeld(neu, 4, ganz);
+    referenz::SchreibeGanzzahlfeld(alt, 4, ganz);
+    ASSERT_EQ(std::string(neu, 4), std::string(alt, 4)) << ganz;
+  }
+}
+
+TEST(Zahlfelder, WieDieReferenz) {
+  VergleicheMitReferenz(997);
+  // Every value near the fields' limits and every index a grid can have.
+  for (std::int32_t n = -20000; n <= 20000; ++n) {
+    char neu[4], alt[4];
+    SchreibeGanzzahlfeld(neu, 4, n);
+    referenz::SchreibeGanzzahlfeld(alt, 4, n);
+    ASSERT_EQ(std::string(neu, 4), std::string(alt, 4)) << n;
+  }
+  // The floats around the ties of the height field, where rounding decides.
+  for (std::int32_t k = -100000; k <= 1000000; k += 7) {
+    float wert = (static_cast<float>(k) + 0.5f) / 100.0f;
+    for (int schritt = 0; schritt < 3; ++schritt) wert = std::nextafter(wert, -kInf);
+    for (int schritt = 0; schritt < 7; ++schritt, wert = std::nextafter(wert, kInf)) {
+      char neu[7], alt[7];
+      SchreibeFestkommafeld(neu, 7, 2, wert);
+      referenz::SchreibeFestkommafeld(alt, 7, 2, wert);
+      ASSERT_EQ(std::string(neu, 7), std::string(alt, 7)) << wert;
+    }
+  }
+}
+
+TEST(Zahlfelder, DISABLED_JedeZahlWieDieReferenz) { VergleicheMitReferenz(1); }
 
 }  // namespace

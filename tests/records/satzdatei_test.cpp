@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,24 @@ TEST(SatzdateiLesen, FramesRecords) {
   for (const auto& fall : faelle) {
     Testeingabe t(fall.bytes);
     EXPECT_EQ(RestlicheSaetze(t.eingabe), fall.saetze) << testing::PrintToString(fall.bytes);
+  }
+}
+
+// The data end found by words is the first CR or LF, byte by byte, however
+// the bytes lie: controls below 14 that share its mark (tab among them), any
+// alignment and length.
+TEST(SatzdateiLesen, DatenEndeIstDasErsteCrOderLf) {
+  std::mt19937 zufall(29);
+  const char kBytes[] = {'a', ' ', '\t', '\x0B', '\x0C', '\x0E', '\x00', '\x80', '\xFF', '\r', '\n', '7'};
+  for (int runde = 0; runde < 20000; ++runde) {
+    std::string text(1 + zufall() % 100, 'x');
+    for (char& c : text) c = zufall() % 8 == 0 ? kBytes[zufall() % std::size(kBytes)] : 'x';
+    const std::size_t anfang = zufall() % text.size();
+    const char* p = text.data() + anfang;
+    const char* ende = text.data() + text.size();
+    const char* erwartet = p;
+    while (erwartet < ende && *erwartet != '\n' && *erwartet != '\r') ++erwartet;
+    ASSERT_EQ(DatenEnde(p, ende), erwartet) << runde;
   }
 }
 

@@ -1,0 +1,184 @@
+// The fixed-layout number fields as they were written before their fast
+// paths, kept as the reference those are checked against.
+#include "numbers/zahlausgabe_referenz.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace referenz {
+
+namespace {
+
+constexpr std::uint64_t kZehnerpotenzen[] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u,
+};
+
+// A positive value as sixteen significant digits: digits * 10^(exp10 - 15),
+// digits in [10^15, 10^16).
+struct Dezimal16 {
+  std::uint64_t ziffern;
+  int exp10;
+};
+
+// Every float widens to double exactly, and to_chars rounds that exact value
+// correctly, so these digits are the same on every platform.
+Dezimal16 AlsDezimal16(float a) {
+  char puffer[32];  // d.ddddddddddddddde+xx
+  const char* ende =
+      std::to_chars(puffer, puffer + sizeof puffer, static_cast<double>(a), std::chars_format::scientific, 15)
+          .ptr;
+  std::uint64_t ziffern = static_cast<std::uint64_t>(puffer[0] - '0');
+  for (int i = 2; i < 17; ++i) ziffern = ziffern * 10 + static_cast<std::uint64_t>(puffer[i] - '0');
+  int exp10 = 0;
+  for (const char* p = puffer + 19; p < ende; ++p) exp10 = exp10 * 10 + (*p - '0');
+  return {ziffern, puffer[18] == '-' ? -exp10 : exp10};
+}
+
+// Drops the last `drop` (>= 1) digits of n < 10^16, to nearest, exact ties to
+// even; with no digit left a tie gives 0, as 0 is even.
+std::uint64_t Runde(std::uint64_t n, int weg) {
+  if (weg > 16) return 0;
+  const std::uint64_t einheit = kZehnerpotenzen[weg];
+  const std::uint64_t haelfte = einheit / 2;
+  const std::uint64_t q = n / einheit;
+  const std::uint64_t r = n % einheit;
+  return q + (r > haelfte || (r == haelfte && (q & 1) != 0));
+}
+
+// Fast route for a fixed-point field: |a| * 10^d rounded to a whole number,
+// exact ties to even, in integer arithmetic on the exact binary value. It
+// gives what the sixteen-digit route gives: with 24 significant bits and
+// d <= 8 no float lies within half a unit of the sixteenth digit of a tie
+// without being one. Fails when a is a whole number of 2^23 or more or the
+// result could reach the nine-digit limit; the caller then takes the
+// sixteen-digit route.
+bool RundeSkaliertExakt(float a, int d, std::uint64_t& q) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(a);
+  const int verschoben = static_cast<int>(bits >> 23);
+  std::uint64_t m = bits & 0x7FFFFFu;
+  if (verschoben != 0) m |= 0x800000u;
+  const int verschiebung = verschoben != 0 ? 150 - verschoben : 149;  // a = m * 2^-shift
+  if (verschiebung <= 0 || d > 8) return false;
+  const std::uint64_t n = m * kZehnerpotenzen[d];  // < 2^51
+  if (verschiebung >= 64) {
+    q = 0;
+    return true;
+  }
+  const std::uint64_t ganz = n >> verschiebung;
+  if (ganz >= 999999999u) return false;
+  const std::uint64_t rest = n & ((std::uint64_t{1} << verschiebung) - 1);
+  const std::uint64_t haelfte = std::uint64_t{1} << (verschiebung - 1);
+  q = ganz + (rest > haelfte || (rest == haelfte && (ganz & 1) != 0));
+  return true;
+}
+
+// |a| rounded for a field with d decimals: the value is q * 10^u, u >= -d;
+// u > -d where nine significant digits end before the d-th decimal.
+struct Gerundet {
+  std::uint64_t q;
+  int u;
+};
+
+Gerundet RundeFest(float a, int d) {
+  std::uint64_t q;
+  if (RundeSkaliertExakt(a, d, q)) return {q, -d};
+  const Dezimal16 x = AlsDezimal16(a);
+  const int u = std::max(-d, x.exp10 - 8);
+  return {Runde(x.ziffern, u - x.exp10 + 15), u};
+}
+
+// Inf or NaN with a minus sign for a set sign bit; at most 4 characters.
+char* SchreibeNichtEndlich(char* p, float wert) {
+  if (std::signbit(wert)) *p++ = '-';
+  std::memcpy(p, std::isnan(wert) ? "NaN" : "Inf", 3);
+  return p + 3;
+}
+
+void FuelleSterne(char* feld, int breite) { std::memset(feld, '*', static_cast<std::size_t>(breite)); }
+
+// Blanks over a field of the usual widths in a few stores of fixed size,
+// which the compiler writes inline, rather than a call to memset for a
+// handful of bytes. The digits are then written over them from the right.
+void FuelleBlanks(char* feld, int breite) {
+  constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (breite > 16) {
+    std::memset(feld, ' ', static_cast<std::size_t>(breite));
+  } else if (breite >= 8) {
+    std::memcpy(feld, kBlanks, 8);
+    std::memcpy(feld + breite - 8, kBlanks, 8);
+  } else if (breite >= 4) {
+    std::memcpy(feld, kBlanks, 4);
+    std::memcpy(feld + breite - 4, kBlanks, 4);
+  } else {
+    feld[0] = feld[breite / 2] = feld[breite - 1] = ' ';
+  }
+}
+
+}  // namespace
+
+void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert) {
+  // Digits from the right, straight into the field.
+  std::uint32_t betrag = wert < 0 ? 0u - static_cast<std::uint32_t>(wert) : static_cast<std::uint32_t>(wert);
+  FuelleBlanks(feld, breite);
+  char* p = feld + breite;
+  do {
+    if (p == feld) return FuelleSterne(feld, breite);
+    *--p = static_cast<char>('0' + betrag % 10);
+    betrag /= 10;
+  } while (betrag != 0);
+  if (wert < 0) {
+    if (p == feld) return FuelleSterne(feld, breite);
+    *--p = '-';
+  }
+}
+
+void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
+  if (!std::isfinite(wert)) {
+    char puffer[4];
+    const int n = static_cast<int>(SchreibeNichtEndlich(puffer, wert) - puffer);
+    if (n > breite) {
+      FuelleSterne(feld, breite);
+      return;
+    }
+    std::memcpy(feld, puffer, static_cast<std::size_t>(n));
+    std::memset(feld + n, ' ', static_cast<std::size_t>(breite - n));
+    return;
+  }
+
+  // The digits of q followed by `zeros` zeros, from the right: the decimals,
+  // the point, the whole part; then a lone 0 where there is room for it, the
+  // sign, and blanks. A number that runs out of the field gives asterisks.
+  if (breite < dezimalen + 1) return FuelleSterne(feld, breite);
+  const Gerundet r = RundeFest(std::fabs(wert), dezimalen);
+  int nullen = r.u + dezimalen;
+  std::uint64_t q = r.q;
+  FuelleBlanks(feld, breite);
+  const auto naechsteZiffer = [&] {
+    if (nullen > 0) {
+      --nullen;
+      return '0';
+    }
+    const char c = static_cast<char>('0' + q % 10);
+    q /= 10;
+    return c;
+  };
+  char* p = feld + breite;
+  for (int k = 0; k < dezimalen; ++k) *--p = naechsteZiffer();
+  *--p = '.';
+  const bool ganz = q != 0 || (nullen > 0 && r.q != 0);
+  while (q != 0 || (nullen > 0 && r.q != 0)) {
+    if (p == feld) return FuelleSterne(feld, breite);
+    *--p = naechsteZiffer();
+  }
+  const bool minus = r.q != 0 && std::signbit(wert);
+  if (p - feld < minus) return FuelleSterne(feld, breite);
+  if (!ganz && p - feld > minus) *--p = '0';
+  if (minus) *--p = '-';
+}
+
+}  // namespace referenz
