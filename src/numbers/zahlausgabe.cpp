@@ -281,3 +281,43 @@ void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert) {
   if (!ganz && p - feld > minus) *--p = '0';
   if (minus) *--p = '-';
 }
+
+template <int breite>
+void SchreibeGanzzahlfeld(char* feld, std::int32_t wert) {
+  static_assert(breite >= 2 && breite <= 9);
+  if (wert < 0 || wert >= static_cast<std::int32_t>(kZehnerpotenzen[breite])) return SchreibeGanzzahlfeld(feld, breite, wert);
+  FuelleBlanks(feld, breite);
+  if (wert == 0) feld[breite - 1] = '0';
+  else Ziffern(feld + breite, static_cast<std::uint32_t>(wert));
+}
+
+template <int breite, int dezimalen>
+void SchreibeFestkommafeld(char* feld, float wert) {
+  static_assert(dezimalen >= 0 && dezimalen <= 8 && breite >= dezimalen + 3);
+  // The usual values: at most breite - 2 digits, so that a sign, the point
+  // and the 0 before it all find room.
+  std::uint64_t q;
+  if (!std::isfinite(wert) || !RundeSkaliertExakt(std::fabs(wert), dezimalen, q) ||
+      q >= kZehnerpotenzen[breite - 2])
+    return SchreibeFestkommafeld(feld, breite, dezimalen, wert);
+  FuelleBlanks(feld, breite);
+  char* p = feld + breite;
+  std::uint64_t ganz = q;
+  if constexpr (dezimalen % 2 == 1) {
+    *--p = static_cast<char>('0' + ganz % 10);
+    ganz /= 10;
+  }
+  for (int k = dezimalen / 2; k > 0; --k) {
+    p -= 2;
+    std::memcpy(p, &kPaare[2 * (ganz % 100)], 2);
+    ganz /= 100;
+  }
+  *--p = '.';
+  if (ganz != 0) p = Ziffern(p, ganz);
+  else *--p = '0';
+  if (q != 0 && std::signbit(wert)) *--p = '-';
+}
+
+template void SchreibeGanzzahlfeld<4>(char*, std::int32_t);
+template void SchreibeFestkommafeld<7, 2>(char*, float);
+template void SchreibeFestkommafeld<9, 0>(char*, float);

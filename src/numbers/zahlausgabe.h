@@ -28,3 +28,13 @@ void SchreibeGanzzahlfeld(char* feld, int breite, std::int32_t wert);
 // before the point is left out when only that does not fit; breite asterisks
 // when it does not fit; Inf/NaN left-aligned, padded with blanks.
 void SchreibeFestkommafeld(char* feld, int breite, int dezimalen, float wert);
+
+// The same two fields with their widths fixed, for the grid-record prefix,
+// which writes millions of them: the integer field of width 4, and the
+// fixed-point fields of width 7 with 2 decimals and of width 9 with none.
+// The same bytes as the general routines, in fewer steps for the usual
+// values.
+template <int breite>
+void SchreibeGanzzahlfeld(char* feld, std::int32_t wert);
+template <int breite, int dezimalen>
+void SchreibeFestkommafeld(char* feld, float wert);

@@ -215,45 +215,58 @@ TEST(SchreibeFestkommafeld, NonFiniteLeftAligned) {
 namespace {
 
 // The fields of the grid-record prefix against the way they were written
-// before their fast paths: the same bytes for the integers and floats the
-// fields meet. In the test suite a sample of every width's domain; with
+// before their fast paths: the same bytes from the general routines and from
+// their fixed-width forms, for the integers and floats the fields meet. In
+// the test suite a sample of every width's domain; with
 // --gtest_also_run_disabled_tests every int and every float.
+template <int breite, int dezimalen>
+void PruefeFestkomma(float wert) {
+  char allgemein[breite], fest[breite], alt[breite];
+  SchreibeFestkommafeld(allgemein, breite, dezimalen, wert);
+  SchreibeFestkommafeld<breite, dezimalen>(fest, wert);
+  referenz::SchreibeFestkommafeld(alt, breite, dezimalen, wert);
+  const std::string erwartet(alt, breite);
+  ASSERT_EQ(std::string(allgemein, breite), erwartet) << "bits " << std::bit_cast<std::uint32_t>(wert);
+  ASSERT_EQ(std::string(fest, breite), erwartet) << "bits " << std::bit_cast<std::uint32_t>(wert);
+}
+
+void PruefeGanzzahl(std::int32_t wert) {
+  char allgemein[4], fest[4], alt[4];
+  SchreibeGanzzahlfeld(allgemein, 4, wert);
+  SchreibeGanzzahlfeld<4>(fest, wert);
+  referenz::SchreibeGanzzahlfeld(alt, 4, wert);
+  ASSERT_EQ(std::string(allgemein, 4), std::string(alt, 4)) << wert;
+  ASSERT_EQ(std::string(fest, 4), std::string(alt, 4)) << wert;
+}
+
 void VergleicheMitReferenz(std::uint64_t schritt) {
   for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += schritt) {
     const float wert = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-    for (const auto& [breite, dezimalen] : {std::pair{7, 2}, std::pair{9, 0}}) {
-      char neu[16], alt[16];
-      SchreibeFestkommafeld(neu, breite, dezimalen, wert);
-      referenz::SchreibeFestkommafeld(alt, breite, dezimalen, wert);
-      ASSERT_EQ(std::string(neu, static_cast<std::size_t>(breite)), std::string(alt, static_cast<std::size_t>(breite)))
-          << "bits " << bits << ", " << breite << "." << dezimalen;
-    }
-    const auto ganz = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-    char neu[4], alt[4];
-    SchreibeGanzzahlfeld(neu, 4, ganz);
-    referenz::SchreibeGanzzahlfeld(alt, 4, ganz);
-    ASSERT_EQ(std::string(neu, 4), std::string(alt, 4)) << ganz;
+    ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<7, 2>(wert)));
+    ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<9, 0>(wert)));
+    ASSERT_NO_FATAL_FAILURE(PruefeGanzzahl(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))));
   }
 }
 
 TEST(Zahlfelder, WieDieReferenz) {
   VergleicheMitReferenz(997);
   // Every value near the fields' limits and every index a grid can have.
-  for (std::int32_t n = -20000; n <= 20000; ++n) {
-    char neu[4], alt[4];
-    SchreibeGanzzahlfeld(neu, 4, n);
-    referenz::SchreibeGanzzahlfeld(alt, 4, n);
-    ASSERT_EQ(std::string(neu, 4), std::string(alt, 4)) << n;
-  }
-  // The floats around the ties of the height field, where rounding decides.
+  for (std::int32_t n = -20000; n <= 20000; ++n) ASSERT_NO_FATAL_FAILURE(PruefeGanzzahl(n));
+  // The floats around the ties of the fields, where rounding decides, and
+  // around their limits.
   for (std::int32_t k = -100000; k <= 1000000; k += 7) {
     float wert = (static_cast<float>(k) + 0.5f) / 100.0f;
     for (int schritt = 0; schritt < 3; ++schritt) wert = std::nextafter(wert, -kInf);
-    for (int schritt = 0; schritt < 7; ++schritt, wert = std::nextafter(wert, kInf)) {
-      char neu[7], alt[7];
-      SchreibeFestkommafeld(neu, 7, 2, wert);
-      referenz::SchreibeFestkommafeld(alt, 7, 2, wert);
-      ASSERT_EQ(std::string(neu, 7), std::string(alt, 7)) << wert;
+    for (int schritt = 0; schritt < 7; ++schritt, wert = std::nextafter(wert, kInf))
+      ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<7, 2>(wert)));
+  }
+  for (float grenze : {0.5f, 1.5f, 9999.995f, 99999.99f, 1e7f, 1e8f, 1e9f}) {
+    for (float wert : {grenze, -grenze}) {
+      for (int schritt = 0; schritt < 3; ++schritt) wert = std::nextafter(wert, -kInf);
+      for (int schritt = 0; schritt < 7; ++schritt, wert = std::nextafter(wert, kInf)) {
+        ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<7, 2>(wert)));
+        ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<9, 0>(wert)));
+      }
     }
   }
 }
