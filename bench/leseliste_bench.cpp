@@ -61,6 +61,30 @@ void FesteFormGitterpunkte(benchmark::State& state) {
 }
 BENCHMARK(FesteFormGitterpunkte)->Unit(benchmark::kMillisecond);
 
+// The same without the file: framing and the fixed-form reader on bytes
+// already in memory, the part of a read that is the tool's own work.
+void FesteFormImSpeicher(benchmark::State& state) {
+  std::string bytes;
+  {
+    std::FILE* f = std::fopen(Datei().c_str(), "rb");
+    char puffer[1 << 16];
+    for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, f)) > 0;) bytes.append(puffer, n);
+    std::fclose(f);
+  }
+  Gitterwerte w;
+  for (auto _ : state) {
+    FesteForm festeForm;
+    const char* p = bytes.data();
+    const char* ende = p + bytes.size();
+    while (p < ende) {
+      benchmark::DoNotOptimize(festeForm.lies(NimmSatzAus(p, ende), w));
+      benchmark::DoNotOptimize(w);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSaetze);
+}
+BENCHMARK(FesteFormImSpeicher)->Unit(benchmark::kMillisecond);
+
 template <typename T>
 const char* Zahl(const char* p, const char* ende, T& wert) {
   while (p < ende && *p == ' ') ++p;

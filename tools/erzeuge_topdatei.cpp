@@ -1,11 +1,15 @@
 // Writes a synthetic topography file of a small landscape (two hills, a
 // valley, a ridge and some roughness) for examples and benchmarks:
 //
-//   erzeuge_topdatei NX NY NZ DATEI
+//   erzeuge_topdatei NX NY NZ DATEI [gedehnt]
 //
 // NX and NY are the stored grid sizes; every grid record carries the five
 // leading values in columns 1-36 and further model columns after them, and
-// ends in CR LF, as the model writes them. The same arguments give the same bytes.
+// ends in CR LF, as the model writes them. The spacing is 100 m everywhere,
+// or with `gedehnt` stretched as real model grids are: widening towards the
+// edges and a little different in every record. The same arguments give the
+// same bytes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,11 +36,19 @@ double Hoehe(double x, double y, double rauschen) {
   return h + rauschen;
 }
 
+// The spacing at index k of n + 2 stored points: up to 60 % wider in the
+// outer fifth on either side.
+double Gedehnt(long k, long n) {
+  const double rand = std::max(0.0, std::abs((k + 0.5) / (n + 2) - 0.5) - 0.3) / 0.2;
+  return 100.0 * (1.0 + 0.6 * rand * rand);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s NX NY NZ FILE\n", argv[0]);
+  const bool gedehnt = argc == 6 && std::string(argv[5]) == "gedehnt";
+  if (argc != 5 && !gedehnt) {
+    std::fprintf(stderr, "usage: %s NX NY NZ FILE [gedehnt]\n", argv[0]);
     return 2;
   }
   const long nx = std::atol(argv[1]), ny = std::atol(argv[2]), nz = std::atol(argv[3]);
@@ -76,8 +88,10 @@ int main(int argc, char** argv) {
       const double rauschen = (naechsteZufallszahl(zustand) % 2001) / 100.0 - 10.0;
       const double h = Hoehe(10.0 * i * 60.0 / nx, 10.0 * j * 50.0 / ny, rauschen);
       const unsigned nutzung = 1 + naechsteZufallszahl(zustand) % 9;
-      std::fprintf(f, "%4ld%4ld %9.0f %9.0f %7.2f %4u %5.2f %6.3f %6.3f %6.2f %6.2f\r\n", i, j,
-                   100.0, 100.0, h, nutzung, 0.02 * nutzung, 0.1 + 0.01 * nutzung,
+      const double ydx = gedehnt ? Gedehnt(i, nx) + 0.1 * static_cast<double>((i + j) % 10) : 100.0;
+      const double ydy = gedehnt ? Gedehnt(j, ny) + 0.1 * static_cast<double>(i % 10) : 100.0;
+      std::fprintf(f, "%4ld%4ld %9.*f %9.*f %7.2f %4u %5.2f %6.3f %6.3f %6.2f %6.2f\r\n", i, j,
+                   gedehnt, ydx, gedehnt, ydy, h, nutzung, 0.02 * nutzung, 0.1 + 0.01 * nutzung,
                    0.9 + 0.01 * nutzung, 0.4 * nutzung, 1.5 * nutzung);
     }
   }

@@ -135,8 +135,10 @@ int AnzahlStellen(std::uint64_t n) {
   return stellen;
 }
 
-// The digits of n (> 0) ending before ende; returns where they begin.
-char* Ziffern(char* ende, std::uint64_t n) {
+// The digits of n (> 0) ending before ende; returns where they begin. Fields
+// narrow enough for 32 bits take the cheaper 32-bit divisions.
+template <typename Zahl>
+char* Ziffern(char* ende, Zahl n) {
   while (n >= 100) {
     ende -= 2;
     std::memcpy(ende, &kPaare[2 * (n % 100)], 2);
@@ -293,7 +295,7 @@ void SchreibeGanzzahlfeld(char* feld, std::int32_t wert) {
 
 template <int breite, int dezimalen>
 void SchreibeFestkommafeld(char* feld, float wert) {
-  static_assert(dezimalen >= 0 && dezimalen <= 8 && breite >= dezimalen + 3);
+  static_assert(dezimalen >= 0 && dezimalen <= 8 && breite >= dezimalen + 3 && breite <= 11);
   // The usual values: at most breite - 2 digits, so that a sign, the point
   // and the 0 before it all find room.
   std::uint64_t q;
@@ -302,7 +304,7 @@ void SchreibeFestkommafeld(char* feld, float wert) {
     return SchreibeFestkommafeld(feld, breite, dezimalen, wert);
   FuelleBlanks(feld, breite);
   char* p = feld + breite;
-  std::uint64_t ganz = q;
+  std::uint32_t ganz = static_cast<std::uint32_t>(q);
   if constexpr (dezimalen % 2 == 1) {
     *--p = static_cast<char>('0' + ganz % 10);
     ganz /= 10;

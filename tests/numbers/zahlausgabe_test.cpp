@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "numbers/zahlausgabe_referenz.h"
 
@@ -218,54 +221,72 @@ namespace {
 // before their fast paths: the same bytes from the general routines and from
 // their fixed-width forms, for the integers and floats the fields meet. In
 // the test suite a sample of every width's domain; with
-// --gtest_also_run_disabled_tests every int and every float.
+// --gtest_also_run_disabled_tests every int and every float, on every core.
+// Each check returns what differs, empty when nothing does.
 template <int breite, int dezimalen>
-void PruefeFestkomma(float wert) {
+std::string AbweichungFestkomma(float wert) {
   char allgemein[breite], fest[breite], alt[breite];
   SchreibeFestkommafeld(allgemein, breite, dezimalen, wert);
   SchreibeFestkommafeld<breite, dezimalen>(fest, wert);
   referenz::SchreibeFestkommafeld(alt, breite, dezimalen, wert);
-  const std::string erwartet(alt, breite);
-  ASSERT_EQ(std::string(allgemein, breite), erwartet) << "bits " << std::bit_cast<std::uint32_t>(wert);
-  ASSERT_EQ(std::string(fest, breite), erwartet) << "bits " << std::bit_cast<std::uint32_t>(wert);
+  const std::string erwartet(alt, breite), a(allgemein, breite), f(fest, breite);
+  if (a == erwartet && f == erwartet) return {};
+  return "float bits " + std::to_string(std::bit_cast<std::uint32_t>(wert)) + " in " + std::to_string(breite) +
+         "." + std::to_string(dezimalen) + ": '" + a + "' and '" + f + "', expected '" + erwartet + "'";
 }
 
-void PruefeGanzzahl(std::int32_t wert) {
+std::string AbweichungGanzzahl(std::int32_t wert) {
   char allgemein[4], fest[4], alt[4];
   SchreibeGanzzahlfeld(allgemein, 4, wert);
   SchreibeGanzzahlfeld<4>(fest, wert);
   referenz::SchreibeGanzzahlfeld(alt, 4, wert);
-  ASSERT_EQ(std::string(allgemein, 4), std::string(alt, 4)) << wert;
-  ASSERT_EQ(std::string(fest, 4), std::string(alt, 4)) << wert;
+  const std::string erwartet(alt, 4), a(allgemein, 4), f(fest, 4);
+  if (a == erwartet && f == erwartet) return {};
+  return std::to_string(wert) + ": '" + a + "' and '" + f + "', expected '" + erwartet + "'";
 }
 
+std::string Abweichung(std::uint32_t bits) {
+  const float wert = std::bit_cast<float>(bits);
+  std::string a = AbweichungFestkomma<7, 2>(wert);
+  if (a.empty()) a = AbweichungFestkomma<9, 0>(wert);
+  if (a.empty()) a = AbweichungGanzzahl(static_cast<std::int32_t>(bits));
+  return a;
+}
+
+// Every schritt-th bit pattern, split over the cores; the first difference
+// each core finds.
 void VergleicheMitReferenz(std::uint64_t schritt) {
-  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += schritt) {
-    const float wert = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-    ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<7, 2>(wert)));
-    ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<9, 0>(wert)));
-    ASSERT_NO_FATAL_FAILURE(PruefeGanzzahl(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))));
+  const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::string> befunde(kerne);
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned k = 0; k < kerne; ++k)
+      threads.emplace_back([&, k] {
+        for (std::uint64_t bits = k * schritt; bits <= 0xFFFFFFFFu && befunde[k].empty(); bits += kerne * schritt)
+          befunde[k] = Abweichung(static_cast<std::uint32_t>(bits));
+      });
   }
+  for (const std::string& befund : befunde) EXPECT_EQ(befund, "");
 }
 
 TEST(Zahlfelder, WieDieReferenz) {
   VergleicheMitReferenz(997);
   // Every value near the fields' limits and every index a grid can have.
-  for (std::int32_t n = -20000; n <= 20000; ++n) ASSERT_NO_FATAL_FAILURE(PruefeGanzzahl(n));
+  for (std::int32_t n = -20000; n <= 20000; ++n) ASSERT_EQ(AbweichungGanzzahl(n), "");
   // The floats around the ties of the fields, where rounding decides, and
   // around their limits.
   for (std::int32_t k = -100000; k <= 1000000; k += 7) {
     float wert = (static_cast<float>(k) + 0.5f) / 100.0f;
     for (int schritt = 0; schritt < 3; ++schritt) wert = std::nextafter(wert, -kInf);
     for (int schritt = 0; schritt < 7; ++schritt, wert = std::nextafter(wert, kInf))
-      ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<7, 2>(wert)));
+      ASSERT_EQ((AbweichungFestkomma<7, 2>(wert)), "");
   }
   for (float grenze : {0.5f, 1.5f, 9999.995f, 99999.99f, 1e7f, 1e8f, 1e9f}) {
     for (float wert : {grenze, -grenze}) {
       for (int schritt = 0; schritt < 3; ++schritt) wert = std::nextafter(wert, -kInf);
       for (int schritt = 0; schritt < 7; ++schritt, wert = std::nextafter(wert, kInf)) {
-        ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<7, 2>(wert)));
-        ASSERT_NO_FATAL_FAILURE((PruefeFestkomma<9, 0>(wert)));
+        ASSERT_EQ((AbweichungFestkomma<7, 2>(wert)), "");
+        ASSERT_EQ((AbweichungFestkomma<9, 0>(wert)), "");
       }
     }
   }
