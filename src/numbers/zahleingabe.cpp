@@ -147,8 +147,12 @@ std::size_t LeseSchlichteReal(std::string_view text, float& wert) {
     }
   }
   if (anzahl == 0 || anzahl > 10) return 0;
-  wert = MitVorzeichen(static_cast<float>(SkaliereDezimal(ziffern, -nachkomma)), negativ);
+  wert = SchlichteReal(ziffern, nachkomma, negativ);
   return i;
+}
+
+float SchlichteReal(std::uint64_t ziffern, int nachkomma, bool negativ) {
+  return MitVorzeichen(static_cast<float>(SkaliereDezimal(ziffern, -nachkomma)), negativ);
 }
 
 std::size_t LeseSchlichteGanzzahl(std::string_view text, std::int32_t& wert) {

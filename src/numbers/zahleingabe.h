@@ -38,3 +38,58 @@ bool LeseReal(std::string_view feld, float& wert, Zahlfehler& fehler);
 // full rules give for those characters.
 std::size_t LeseSchlichteReal(std::string_view text, float& wert);
 std::size_t LeseSchlichteGanzzahl(std::string_view text, std::int32_t& wert);
+
+// The same forms filling a field of `breite` columns, right-aligned: leading
+// blanks, then a plain form that ends with the field. True with the value
+// LeseSchlichte* give for the field's text after its blanks; false for a
+// field of blanks or anything else. For the fixed layout of the grid
+// records, which has them by the million: a loop of known length over the
+// field, no search for its end.
+template <std::size_t breite>
+bool LeseGanzzahlfeld(const char* feld, std::int32_t& wert) {
+  static_assert(breite >= 1 && breite <= 9, "nine digits cannot overflow");
+  std::size_t i = 0;
+  while (i < breite && feld[i] == ' ') ++i;
+  bool negativ = false;
+  if (i < breite && (feld[i] == '+' || feld[i] == '-')) negativ = feld[i++] == '-';
+  if (i == breite) return false;
+  std::int32_t betrag = 0;
+  for (; i < breite; ++i) {
+    const auto ziffer = static_cast<unsigned char>(feld[i] - '0');
+    if (ziffer > 9) return false;
+    betrag = betrag * 10 + ziffer;
+  }
+  wert = negativ ? -betrag : betrag;
+  return true;
+}
+
+// ziffern * 10^-nachkomma with the sign, formed as LeseSchlichteReal forms it.
+float SchlichteReal(std::uint64_t ziffern, int nachkomma, bool negativ);
+
+template <std::size_t breite>
+bool LeseRealfeld(const char* feld, float& wert) {
+  static_assert(breite >= 1 && breite <= 10, "ten digits at most");
+  std::size_t i = 0;
+  while (i < breite && feld[i] == ' ') ++i;
+  bool negativ = false;
+  if (i < breite && (feld[i] == '+' || feld[i] == '-')) negativ = feld[i++] == '-';
+  if (i == breite) return false;
+  std::uint64_t ziffern = 0;
+  int nachkomma = 0;
+  bool punkt = false, ziffer = false;
+  for (; i < breite; ++i) {
+    const auto z = static_cast<unsigned char>(feld[i] - '0');
+    if (z <= 9) {
+      ziffern = ziffern * 10 + z;
+      ziffer = true;
+      nachkomma += punkt;
+    } else if (feld[i] == '.' && !punkt) {
+      punkt = true;
+    } else {
+      return false;
+    }
+  }
+  if (!ziffer) return false;
+  wert = SchlichteReal(ziffern, nachkomma, negativ);
+  return true;
+}

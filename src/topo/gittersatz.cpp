@@ -12,14 +12,16 @@ namespace {
 
 bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
 
-// A right-aligned plain number in the columns of feld: blanks, then a token
-// that the plain reader takes whole, as the free-format reader would.
-template <const Anfangsfeld& kFeld, typename T>
-bool Feld(std::string_view satz, std::size_t (*lese)(std::string_view, T&), T& wert) {
-  constexpr std::size_t ende = kFeld.ende();
-  std::size_t anfang = kFeld.anfang;
-  while (anfang < ende && satz[anfang] == ' ') ++anfang;
-  return anfang < ende && lese(satz.substr(anfang, ende - anfang), wert) == ende - anfang;
+// A right-aligned plain number filling the columns of feld, as the
+// free-format reader reads it.
+template <const Anfangsfeld& kFeld>
+bool Feld(std::string_view satz, std::int32_t& wert) {
+  return LeseGanzzahlfeld<kFeld.breite>(satz.data() + kFeld.anfang, wert);
+}
+
+template <const Anfangsfeld& kFeld>
+bool Feld(std::string_view satz, float& wert) {
+  return LeseRealfeld<kFeld.breite>(satz.data() + kFeld.anfang, wert);
 }
 
 constexpr const Anfangsfeld& kX = kAnfangsfelder[kXIndex];
@@ -42,15 +44,14 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   // which touch the x index, the others stand after a blank column.
   if (satz[kY.anfang] != ' ' || satz[kY.ende()] != ' ' || satz[kDX.ende()] != ' ' || satz[kDY.ende()] != ' ')
     return false;
-  if (!Feld<kX>(satz, LeseSchlichteGanzzahl, w.ix) || !Feld<kY>(satz, LeseSchlichteGanzzahl, w.iy) ||
-      !Feld<kH>(satz, LeseSchlichteReal, w.h))
+  if (!Feld<kX>(satz, w.ix) || !Feld<kY>(satz, w.iy) || !Feld<kH>(satz, w.h))
     return false;
   if (gemerkt_ && std::memcmp(satz.data() + kDX.anfang, mitte_, sizeof mitte_) == 0) {
     w.ydx = ydx_;
     w.ydy = ydy_;
     return true;
   }
-  if (!Feld<kDX>(satz, LeseSchlichteReal, w.ydx) || !Feld<kDY>(satz, LeseSchlichteReal, w.ydy)) return false;
+  if (!Feld<kDX>(satz, w.ydx) || !Feld<kDY>(satz, w.ydy)) return false;
   std::memcpy(mitte_, satz.data() + kDX.anfang, sizeof mitte_);
   ydx_ = w.ydx;
   ydy_ = w.ydy;

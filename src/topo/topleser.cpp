@@ -48,8 +48,8 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder,
                         Ziel::real(w.h)};
   Ursprung u;  // the indices of the first grid record
   FesteForm festeForm;
-  for (std::int64_t k = 0; k < anzahl; ++k) {
-    const std::int64_t i = k % breite, j = k / breite;
+  // i, j: the point of record k, counted along rather than divided out.
+  for (std::int64_t k = 0, i = 0, j = 0; k < anzahl; ++k) {
     std::string_view satz;
     Leseergebnis ergebnis;
     if (!NimmSatz(datei, satz, ergebnis))
@@ -71,6 +71,10 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder,
     ydx[k] = w.ydx;
     ydy[k] = w.ydy;
     h[k] = w.h;
+    if (++i == breite) {
+      i = 0;
+      ++j;
+    }
   }
   return u;
 }

@@ -35,9 +35,10 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   Zeilenanfang zeilenanfang;
+  // The point of record k, counted along rather than divided out.
+  auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
   for (; k < anzahl; ++k) {
     if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, anzahl);
-    const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
     std::string_view satz;
     Leseergebnis ergebnis;
     if (!NimmSatz(eingabe, satz, ergebnis)) throw FehlerBeimWiederlesen(eingabe, ergebnis, kGitterSchreiben);
@@ -45,6 +46,10 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
     const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
     if (FeldMitSternen(zeile)) throw Sternenfehler({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
     ausgabe.schliesseSatzAb(laenge);
+    if (++ix == breite) {
+      ix = 0;
+      ++iy;
+    }
   }
 }
 

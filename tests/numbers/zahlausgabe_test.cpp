@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
+#include "auf_allen_kernen.h"
 #include "numbers/zahlausgabe_referenz.h"
 
 namespace {
@@ -253,20 +251,11 @@ std::string Abweichung(std::uint32_t bits) {
   return a;
 }
 
-// Every schritt-th bit pattern, split over the cores; the first difference
-// each core finds.
+// Every schritt-th bit pattern.
 void VergleicheMitReferenz(std::uint64_t schritt) {
-  const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::string> befunde(kerne);
-  {
-    std::vector<std::jthread> threads;
-    for (unsigned k = 0; k < kerne; ++k)
-      threads.emplace_back([&, k] {
-        for (std::uint64_t bits = k * schritt; bits <= 0xFFFFFFFFu && befunde[k].empty(); bits += kerne * schritt)
-          befunde[k] = Abweichung(static_cast<std::uint32_t>(bits));
-      });
-  }
-  for (const std::string& befund : befunde) EXPECT_EQ(befund, "");
+  for (const std::string& befund :
+       AufAllenKernen(std::uint64_t{1} << 32, schritt, [](std::uint64_t n) { return Abweichung(static_cast<std::uint32_t>(n)); }))
+    EXPECT_EQ(befund, "");
 }
 
 TEST(Zahlfelder, WieDieReferenz) {

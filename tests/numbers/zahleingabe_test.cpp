@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "auf_allen_kernen.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -236,6 +239,77 @@ TEST(ZahleingabeReal, RejectsWithKindAndPlace) {
       EXPECT_EQ(fehler.stelle, c.stelle) << '"' << c.text << '"';
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixed-width field readers against the plain readers they stand in for,
+// which take the field's text after its leading blanks whole: the same
+// verdict and the same value bits. Each field text is the n-th string over
+// an alphabet of every kind of byte the readers tell apart (blank, the
+// signs, the point, digits at both ends of their range, the bytes just
+// beside it, a letter, a high byte); for the integer field with every byte.
+template <typename T, std::size_t breite>
+std::string AbweichungFeld(std::uint64_t n, std::string_view alphabet) {
+  char feld[breite];
+  for (char& c : feld) {
+    c = alphabet.empty() ? static_cast<char>(n & 0xFF) : alphabet[n % alphabet.size()];
+    n = alphabet.empty() ? n >> 8 : n / alphabet.size();
+  }
+  const auto zeige = [&] {
+    std::string text = "'";
+    text.append(feld, breite);
+    return text += '\'';
+  };
+  T schnell{}, schlicht{};
+  bool ok;
+  std::size_t anfang = 0;
+  while (anfang < breite && feld[anfang] == ' ') ++anfang;
+  const std::string_view rest(feld + anfang, breite - anfang);
+  if constexpr (std::is_same_v<T, float>) {
+    ok = LeseRealfeld<breite>(feld, schnell);
+    if (ok != (!rest.empty() && LeseSchlichteReal(rest, schlicht) == rest.size()) ||
+        (ok && Bits(schnell) != Bits(schlicht)))
+      return zeige();
+  } else {
+    ok = LeseGanzzahlfeld<breite>(feld, schnell);
+    if (ok != (!rest.empty() && LeseSchlichteGanzzahl(rest, schlicht) == rest.size()) ||
+        (ok && schnell != schlicht))
+      return zeige();
+  }
+  return {};
+}
+
+constexpr std::string_view kFeldzeichen = " +-.0159/:e\xB5";
+
+std::uint64_t Potenz(std::uint64_t basis, int exponent) {
+  std::uint64_t p = 1;
+  while (exponent-- > 0) p *= basis;
+  return p;
+}
+
+template <typename T, std::size_t breite>
+void VergleicheFeld(std::string_view alphabet) {
+  const std::uint64_t anzahl = Potenz(alphabet.empty() ? 256 : alphabet.size(), breite);
+  for (const std::string& befund :
+       AufAllenKernen(anzahl, 1, [&](std::uint64_t n) { return AbweichungFeld<T, breite>(n, alphabet); }))
+    EXPECT_EQ(befund, "");
+}
+
+// The widths the grid records use: 4 for the indices, 9 for YDX and YDY, 7
+// for the height.
+TEST(ZahleingabeFeld, WieDieSchlichtenLeser) {
+  VergleicheFeld<std::int32_t, 4>(kFeldzeichen);
+  VergleicheFeld<float, 7>(" -.0159x");
+  VergleicheFeld<float, 9>(" +.09x");
+}
+
+TEST(ZahleingabeFeld, DISABLED_JedesFeldWieDieSchlichtenLeser) {
+  VergleicheFeld<std::int32_t, 4>("");
+  VergleicheFeld<float, 7>(kFeldzeichen);
+  VergleicheFeld<float, 9>(kFeldzeichen);
 }
 
 }  // namespace
