@@ -48,29 +48,19 @@ std::uint64_t Runde(std::uint64_t n, int weg) {
 }
 
 // Fast route for a fixed-point field: |a| * 10^d rounded to a whole number,
-// exact ties to even, in integer arithmetic on the exact binary value. It
-// gives what the sixteen-digit route gives: with 24 significant bits and
-// d <= 8 no float lies within half a unit of the sixteenth digit of a tie
-// without being one. Fails when a is a whole number of 2^23 or more or the
-// result could reach the nine-digit limit; the caller then takes the
-// sixteen-digit route.
+// exact ties to even. With 24 significant bits and 10^d below 2^27 the
+// product is exact in a double, and adding and taking away 2^52 rounds it
+// to a whole number as IEEE arithmetic rounds, to nearest and ties to even.
+// It gives what the sixteen-digit route gives: no float lies within half a
+// unit of the sixteenth digit of a tie without being one. Fails (NaN and Inf
+// too) where the result could reach the nine-digit limit; the caller then
+// takes the sixteen-digit route.
 bool RundeSkaliertExakt(float a, int d, std::uint64_t& q) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(a);
-  const int verschoben = static_cast<int>(bits >> 23);
-  std::uint64_t m = bits & 0x7FFFFFu;
-  if (verschoben != 0) m |= 0x800000u;
-  const int verschiebung = verschoben != 0 ? 150 - verschoben : 149;  // a = m * 2^-shift
-  if (verschiebung <= 0 || d > 8) return false;
-  const std::uint64_t n = m * kZehnerpotenzen[d];  // < 2^51
-  if (verschiebung >= 64) {
-    q = 0;
-    return true;
-  }
-  const std::uint64_t ganz = n >> verschiebung;
-  if (ganz >= 999999999u) return false;
-  const std::uint64_t rest = n & ((std::uint64_t{1} << verschiebung) - 1);
-  const std::uint64_t haelfte = std::uint64_t{1} << (verschiebung - 1);
-  q = ganz + (rest > haelfte || (rest == haelfte && (ganz & 1) != 0));
+  static constexpr double kFaktoren[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  if (d > 8) return false;
+  const double x = static_cast<double>(a) * kFaktoren[d];
+  if (!(x < 999999999.0)) return false;
+  q = static_cast<std::uint64_t>((x + 0x1p52) - 0x1p52);
   return true;
 }
 
@@ -299,8 +289,7 @@ void SchreibeFestkommafeld(char* feld, float wert) {
   // The usual values: at most breite - 2 digits, so that a sign, the point
   // and the 0 before it all find room.
   std::uint64_t q;
-  if (!std::isfinite(wert) || !RundeSkaliertExakt(std::fabs(wert), dezimalen, q) ||
-      q >= kZehnerpotenzen[breite - 2])
+  if (!RundeSkaliertExakt(std::fabs(wert), dezimalen, q) || q >= kZehnerpotenzen[breite - 2])
     return SchreibeFestkommafeld(feld, breite, dezimalen, wert);
   FuelleBlanks(feld, breite);
   char* p = feld + breite;
