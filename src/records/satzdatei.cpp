@@ -269,6 +269,10 @@ bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
   return bereite(name) && nimm(OeffneGesperrt(name, belegt), name);
 }
 
+void Ausgabedatei::leereGesperrte(const char* ort) {
+  if (!LeereGesperrte(datei_)) scheitere(errno, "truncate", ort);
+}
+
 void Ausgabedatei::scheitere(int fehler, const char* operation, const char* ort) const {
   throw Dateifehler(name_, operation, fehler, ort);
 }

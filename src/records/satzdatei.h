@@ -171,9 +171,12 @@ class Ausgabedatei : public OffeneDatei {
   // opened at all.
   bool oeffneZumErsetzen(const std::string& name);
 
-  // Opens name locked against every other process, then empties it;
-  // belegt tells that another process holds the lock (see ordnersperre.h).
+  // Opens name locked against every other process, its contents as they
+  // are; belegt tells that another process holds the lock. leereGesperrte
+  // empties it (a FIFO or a device excepted) before anything is written; a
+  // failure throws the file-operation fault (see ordnersperre.h).
   bool oeffneGesperrt(const std::string& name, bool& belegt);
+  void leereGesperrte(const char* ort);
 
   // Closes the file and puts it in place of the file of its name. A failure
   // throws the file-operation fault; that file is then left as it was.

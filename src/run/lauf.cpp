@@ -58,6 +58,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
                                     std::optional<Glaettungsbericht>& bericht) {
   const Arbeitsordner ordner(auftrag.ordner);
   protokoll.oeffne(ordner.datei(kProtokoll));
+  protokoll.schuetze(ordner.datei(kSteuerdatei), "the control file");
   Steuerwerte werte;
   if (auto fehler = LeseSteuerdatei(ordner, protokoll, werte)) return fehler;
   const std::string eingabe = ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei)));
@@ -114,14 +115,24 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   return std::nullopt;
 }
 
+// A run that ends with a diagnostic before its log's first line still
+// leaves an empty log, not the previous run's, where that is safe.
+void LeereProtokollStill(Protokoll& protokoll) {
+  try {
+    protokoll.leere();
+  } catch (const Laufzeitfehler&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 void SetzeHoechsteDurchlaeufe(std::int32_t durchlaeufe) { gHoechsteDurchlaeufe = durchlaeufe; }
 
 LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
   Fortschrittsanzeige anzeige(auftrag.fortschritt);
+  Protokoll protokoll;
   try {
-    Protokoll protokoll;
     std::optional<Glaettungsbericht> bericht;
     std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll, anzeige, bericht);
     anzeige.loesche();
@@ -130,9 +141,11 @@ LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
     return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{0, {}, bericht};
   } catch (const Laufzeitfehler& fehler) {
     anzeige.loesche();
+    LeereProtokollStill(protokoll);
     return Melde(fehler);
   } catch (const std::bad_alloc&) {
     anzeige.loesche();
+    LeereProtokollStill(protokoll);
     // Memory ran out beside the fields (a record's text, a buffer): the
     // memory fault all the same, with the files closed and a temporary
     // output removed by now.

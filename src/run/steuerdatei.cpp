@@ -71,9 +71,14 @@ std::optional<Fehlerzeile> LeseSteuerdatei(const Arbeitsordner& ordner, Protokol
   Eingabedatei datei;
   if (!datei.oeffne(steuerdatei)) throw Dateifehler(steuerdatei, "open", errno, "opening the control file");
 
+  // The log is emptied before its first line, and only once it is known
+  // not to be the input or the output: as soon as their names are read.
   if (auto fehler = FehlerBeimLesen(protokoll, LeseTextsatz(datei, werte.cInputTopDatei), kFormatName)) return fehler;
   OhneBytereihenfolgemarke(werte.cInputTopDatei);
+  protokoll.schuetze(ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei))), "the input topography file");
   if (auto fehler = FehlerBeimLesen(protokoll, LeseTextsatz(datei, werte.cOutputTopDatei), kFormatName)) return fehler;
+  protokoll.schuetze(ordner.datei(std::string(OhneEndblanks(werte.cOutputTopDatei))), "the output topography file");
+  protokoll.leere();
   if (auto fehler = FehlerBeimLesen(protokoll, LeseGanzzahl(datei, werte.iAnzahlKragenreihen), kFormatGanzzahl))
     return fehler;
   if (auto fehler = FehlerBeimLesen(protokoll, LeseGanzzahl(datei, werte.iAnzahlGlaettungsdurchlaeufe), kFormatGanzzahl))

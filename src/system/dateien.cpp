@@ -116,6 +116,10 @@ bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> 
   return false;
 }
 
+bool IstEigeneDatei(const std::string& name) {
+  return Benutzbar(name) && ArtDerDatei(name, false) == Dateiart::Einfach;
+}
+
 std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
   if (!Benutzbar(name)) return nullptr;

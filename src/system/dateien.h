@@ -70,6 +70,9 @@ bool KennungDesNamens(const std::string& name, Dateikennung& kennung);
 bool Dieselbe(const std::string& a, const std::string& b);
 // name leads to one of the existing files geschuetzt names.
 bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> geschuetzt);
+// name is a regular file by that name alone: no symbolic link, no further
+// hard link, no device, FIFO or folder.
+bool IstEigeneDatei(const std::string& name);
 
 // A temporary file beside a target, which takes the target's place in one
 // step once it is complete. Where the system allows (Linux), it has no name

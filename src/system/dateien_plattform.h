@@ -12,11 +12,12 @@
 // links do not end in a file name.
 std::string Linkziel(const std::string& name);
 
-// What stands under name, links followed: nothing, a regular file without
-// further hard links, or something else (a folder, a device, a FIFO, a file
-// with more than one name).
+// What stands under name, symbolic links followed unless linksFolgen is
+// false: nothing, a regular file without further hard links, or something
+// else (a folder, a device, a FIFO, a file with more than one name, and an
+// unfollowed symbolic link).
 enum class Dateiart { Fehlt, Einfach, Anders };
-Dateiart ArtDerDatei(const std::string& name);
+Dateiart ArtDerDatei(const std::string& name, bool linksFolgen = true);
 
 // The existing file can be opened for writing; nothing is changed.
 bool Beschreibbar(const std::string& name);

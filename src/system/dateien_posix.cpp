@@ -159,9 +159,9 @@ std::string Linkziel(const std::string& name) {
   return "";
 }
 
-Dateiart ArtDerDatei(const std::string& name) {
+Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
   struct stat st;
-  if (stat(name.c_str(), &st) != 0) return Dateiart::Fehlt;
+  if ((linksFolgen ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return Dateiart::Fehlt;
   return S_ISREG(st.st_mode) && st.st_nlink == 1 ? Dateiart::Einfach : Dateiart::Anders;
 }
 

@@ -140,14 +140,16 @@ std::string Linkziel(const std::string& name) {
   return ziel.empty() ? name : ziel;
 }
 
-Dateiart ArtDerDatei(const std::string& name) {
+Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
+  const DWORD art = FILE_FLAG_BACKUP_SEMANTICS | (linksFolgen ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                             nullptr, OPEN_EXISTING, art, nullptr);
   if (griff == INVALID_HANDLE_VALUE) return Dateiart::Fehlt;
   BY_HANDLE_FILE_INFORMATION info;
   const bool einfach = GetFileType(griff) == FILE_TYPE_DISK &&
                        GetFileInformationByHandle(griff, &info) &&
-                       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks == 1;
+                       !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+                       info.nNumberOfLinks == 1;
   CloseHandle(griff);
   return einfach ? Dateiart::Einfach : Dateiart::Anders;
 }

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <string>
 
-// Opens name for writing, created when absent, takes an exclusive lock on it
-// (an advisory lock on POSIX, a share mode that denies writing on Windows)
-// and only then empties it. The lock ends with the file, and with its
-// process, so a killed run never blocks the next one. nullptr with errno on
-// failure; belegt tells that another process holds the lock, and the file
-// is then left as it was.
+// Opens name for writing, created when absent, and takes an exclusive lock
+// on it (an advisory lock on POSIX, a share mode that denies writing on
+// Windows); its contents stay as they are. The lock ends with the file, and
+// with its process, so a killed run never blocks the next one. nullptr with
+// errno on failure; belegt tells that another process holds the lock.
 std::FILE* OeffneGesperrt(const std::string& name, bool& belegt);
+
+// Empties a file opened so, before anything is written to it: a regular
+// file is cut to nothing, a FIFO or a device is written as it is. False with
+// errno.
+bool LeereGesperrte(std::FILE* datei);

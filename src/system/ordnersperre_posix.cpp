@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +17,7 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
   }
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int fehler = errno;
     belegt = fehler == EWOULDBLOCK;
     close(fd);
@@ -24,4 +25,11 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
     return nullptr;
   }
   return AlsDatei({fd});
+}
+
+bool LeereGesperrte(std::FILE* datei) {
+  struct stat st;
+  const int fd = fileno(datei);
+  if (fstat(fd, &st) != 0) return false;
+  return !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0;
 }

@@ -5,6 +5,8 @@
 #endif
 #include <windows.h>
 
+#include <io.h>
+
 #include <cerrno>
 #include <cstdint>
 
@@ -24,10 +26,13 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
     errno = WindowsFehler();
     return nullptr;
   }
-  if (!SetEndOfFile(griff)) {
-    errno = WindowsFehler();
-    CloseHandle(griff);
-    return nullptr;
-  }
   return AlsDatei({reinterpret_cast<std::intptr_t>(griff)});
+}
+
+bool LeereGesperrte(std::FILE* datei) {
+  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  if (GetFileType(griff) != FILE_TYPE_DISK) return true;
+  if (SetEndOfFile(griff)) return true;
+  errno = WindowsFehler();
+  return false;
 }

@@ -1,11 +1,21 @@
 // The control file end to end: every exit before the topography reader, with
 // the whole log compared byte for byte, a silent console and exit status 0.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <ostream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testlauf.h"
 
@@ -169,6 +179,125 @@ TEST(Protokoll, OrdnerStattProtokollEndetMitStatus12) {
   EXPECT_NE(lauf.fehler.find("Kragenglaetter.log"), std::string::npos) << lauf.fehler;
   EXPECT_NE(lauf.fehler.find("open"), std::string::npos) << lauf.fehler;
   EXPECT_TRUE(std::filesystem::is_empty(wd.pfad() / "Kragenglaetter.log"));
+}
+
+// The log as a link to another file of the run, a FIFO or a device: a link
+// to the input, the control file or the previous output ends the run with
+// status 12 and a diagnostic naming that file, and every file of the folder
+// stays as it was; a FIFO and a device are written as they are.
+enum class Protokollart { SymlinkAufEingabe, HardlinkAufEingabe, SymlinkAufSteuerdatei, HardlinkAufSteuerdatei,
+                          SymlinkAufAusgabe, HardlinkAufAusgabe, Fifo, DevNull };
+
+struct Protokollfall {
+  const char* name;
+  Protokollart art;
+  int status;
+  const char* meldung;  // a part of standard error; empty for none
+};
+
+void PrintTo(const Protokollfall& fall, std::ostream* os) { *os << fall.name; }
+
+// Every file of the folder with its bytes (links followed) and whether it
+// is a symbolic link.
+std::map<std::string, std::string> Inhalte(const Arbeitsverzeichnis& wd) {
+  std::map<std::string, std::string> inhalte;
+  for (const std::string& name : Auflistung(wd.pfad())) {
+    const auto pfad = wd.pfad() / name;
+    inhalte[name] = std::filesystem::is_symlink(pfad) ? "-> " + std::filesystem::read_symlink(pfad).string()
+                    : std::filesystem::is_regular_file(pfad) ? wd.lies(name)
+                                                             : "(no regular file)";
+  }
+  return inhalte;
+}
+
+class ProtokollAlsVerknuepfung : public testing::TestWithParam<Protokollfall> {};
+
+TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
+  const Protokollfall& fall = GetParam();
+  using enum Protokollart;
+  // Symbolic links and FIFOs are what a POSIX system has; Wine shows links
+  // as the files they lead to.
+  if (UnterWine() && fall.art != HardlinkAufEingabe && fall.art != HardlinkAufSteuerdatei &&
+      fall.art != HardlinkAufAusgabe)
+    GTEST_SKIP() << "POSIX file kinds";
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
+  wd.schreibe("glatt.top", "the previous output\r\n");
+  const auto ziel = [&](const char* name) { return wd.pfad() / name; };
+  const auto log = ziel("Kragenglaetter.log");
+  switch (fall.art) {
+    case SymlinkAufEingabe: std::filesystem::create_symlink("gelaende.top", log); break;
+    case HardlinkAufEingabe: std::filesystem::create_hard_link(ziel("gelaende.top"), log); break;
+    case SymlinkAufSteuerdatei: std::filesystem::create_symlink("Kragenglaetter.inp", log); break;
+    case HardlinkAufSteuerdatei: std::filesystem::create_hard_link(ziel("Kragenglaetter.inp"), log); break;
+    case SymlinkAufAusgabe: std::filesystem::create_symlink("glatt.top", log); break;
+    case HardlinkAufAusgabe: std::filesystem::create_hard_link(ziel("glatt.top"), log); break;
+    case Fifo: ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); break;
+    case DevNull: std::filesystem::create_symlink("/dev/null", log); break;
+  }
+  const auto vorher = Inhalte(wd);
+
+  // A FIFO's reader takes what the run writes into it; a run that never
+  // opened the FIFO must not leave the reader waiting for a writer.
+  std::string gelesen;
+  std::atomic<bool> gelesenFertig = false;
+  std::jthread leser;
+  if (fall.art == Fifo)
+    leser = std::jthread([&] {
+      std::ifstream fifo(log, std::ios::binary);
+      gelesen.assign(std::istreambuf_iterator<char>(fifo), {});
+      gelesenFertig = true;
+    });
+  const Laufergebnis lauf = wd.starte();
+  while (leser.joinable() && !gelesenFertig) {
+    if (const int fd = open(log.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  EXPECT_EQ(lauf.status, fall.status) << lauf.fehler;
+  if (*fall.meldung) {
+    EXPECT_NE(lauf.fehler.find(fall.meldung), std::string::npos) << lauf.fehler;
+  } else {
+    EXPECT_EQ(lauf.fehler, "");
+  }
+  if (fall.status == 0) {
+    EXPECT_NE(wd.lies("glatt.top"), "the previous output\r\n");
+    auto nachher = Inhalte(wd);
+    nachher.erase("glatt.top");
+    auto erwartet = vorher;
+    erwartet.erase("glatt.top");
+    EXPECT_EQ(nachher, erwartet);
+  } else {
+    EXPECT_EQ(Inhalte(wd), vorher);
+  }
+  if (fall.art == Fifo) {
+    EXPECT_TRUE(gelesen.ends_with(" erfolgreich geschrieben!\r\n")) << gelesen;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protokoll, ProtokollAlsVerknuepfung,
+    testing::Values(
+        Protokollfall{"SymlinkAufEingabe", Protokollart::SymlinkAufEingabe, 12, "link to the input topography file"},
+        Protokollfall{"HardlinkAufEingabe", Protokollart::HardlinkAufEingabe, 12, "link to the input topography file"},
+        Protokollfall{"SymlinkAufSteuerdatei", Protokollart::SymlinkAufSteuerdatei, 12, "link to the control file"},
+        Protokollfall{"HardlinkAufSteuerdatei", Protokollart::HardlinkAufSteuerdatei, 12, "link to the control file"},
+        Protokollfall{"SymlinkAufAusgabe", Protokollart::SymlinkAufAusgabe, 12, "link to the output topography file"},
+        Protokollfall{"HardlinkAufAusgabe", Protokollart::HardlinkAufAusgabe, 12, "link to the output topography file"},
+        Protokollfall{"FifoMitLeser", Protokollart::Fifo, 0, ""},
+        Protokollfall{"DevNull", Protokollart::DevNull, 0, ""}),
+    [](const testing::TestParamInfo<Protokollfall>& info) { return info.param.name; });
+
+// A plain log that is also named as the input is the log: emptied, not
+// kept with a previous run's success line at its end.
+TEST(Protokoll, EigenesProtokollAlsEingabeWirdGeleert) {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("Kragenglaetter.inp", "Kragenglaetter.log\r\nglatt.top\r\n10\r\n10\r\n");
+  wd.schreibe("Kragenglaetter.log", " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n");
+  const Laufergebnis lauf = wd.starte();
+  EXPECT_NE(lauf.status, 0);
+  EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich"), std::string::npos);
 }
 
 }  // namespace
