@@ -48,7 +48,11 @@ std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, F
       FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
         return kandidat.find('\0') == std::string::npos && !FuehrtAufGeschuetzte(ordner.datei(kandidat), geschuetzt);
       });
-  if (!antwort) throw Dateifehler("standard input", "read", ENODATA, "asking for the output file name");
+  if (!antwort) {
+    Laufzeitfehler fehler = Dateifehler("standard input", "read", 0, "asking for the output file name");
+    fehler.grund = "standard input ended before a file name was given";
+    throw fehler;
+  }
   return ordner.datei(*antwort);
 }
 

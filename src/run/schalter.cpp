@@ -89,7 +89,7 @@ Run it in a working folder that holds the control file Kragenglaetter.inp:
   record 2  name of the topography file to write (blank: asked for on the
             console)
   record 3  collar width K in grid rows, at least 10 and less than half of
-            each grid size
+            each grid size, rounded down
   record 4  number of smoothing passes P, at least 10
 Relative names are taken from the working folder. The output takes the place
 of a file of its name only once it is complete; it is written in place

@@ -1,5 +1,6 @@
 #include "system/dateien.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -28,6 +29,10 @@ Stoerung gStoerung;
 
 bool gUnbenannt = true;
 
+// The most bytes one call hands to the C library: Windows' fails on 2 GiB
+// and more at once, and a record may be longer than that.
+std::size_t gSchreibstueck = std::size_t{1} << 30;
+
 // An output opened under name takes the armed fault, if it is its name.
 std::FILE* Bewaffnet(std::FILE* datei, const std::string& name) {
   if (datei && gStoerung.scharf && gStoerung.name == name) {
@@ -55,6 +60,7 @@ void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes) {
 }
 
 void ErlaubeUnbenannteDateien(bool ja) { gUnbenannt = ja; }
+void SetzeSchreibstueck(std::size_t bytes) { gSchreibstueck = bytes > 0 ? bytes : 1; }
 bool UnbenannteErlaubt() { return gUnbenannt; }
 
 namespace {
@@ -87,9 +93,15 @@ int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n) {
   const bool gestoert = datei == gStoerung.datei;
   const bool trifft = gestoert && gStoerung.bytes - gStoerung.geschrieben < n;
   if (trifft) n = static_cast<std::size_t>(gStoerung.bytes - gStoerung.geschrieben);
-  const std::size_t uebergeben = n ? std::fwrite(daten, 1, n, datei) : 0;
-  if (gestoert) gStoerung.geschrieben += uebergeben;
-  if (uebergeben != n) return errno ? errno : EIO;
+  // In pieces, each failure with the errno of its own call.
+  for (std::size_t uebergeben = 0; uebergeben < n;) {
+    const std::size_t stueck = std::min(n - uebergeben, gSchreibstueck);
+    errno = 0;
+    const std::size_t geschrieben = std::fwrite(daten + uebergeben, 1, stueck, datei);
+    uebergeben += geschrieben;
+    if (gestoert) gStoerung.geschrieben += geschrieben;
+    if (geschrieben != stueck) return errno ? errno : EIO;
+  }
   if (trifft) {
     gStoerung.datei = nullptr;
     return ENOSPC;

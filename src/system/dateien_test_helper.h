@@ -1,6 +1,7 @@
 // Test knobs of dateien.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,3 +13,7 @@ void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes);
 // false makes temporary files named from the start, as on systems without
 // files that have no name.
 void ErlaubeUnbenannteDateien(bool ja);
+
+// The most bytes one write hands to the C library (1 GiB): small pieces
+// test what a record of gigabytes meets.
+void SetzeSchreibstueck(std::size_t bytes);

@@ -140,7 +140,31 @@ std::string Linkziel(const std::string& name) {
   return ziel.empty() ? name : ziel;
 }
 
+namespace {
+
+// A reserved device name, wherever it stands: CON, PRN, AUX, NUL, COM0-9
+// and LPT0-9 (also with the superscript digits), and the console names
+// CONIN$ and CONOUT$, in any case, with or without an extension, trailing
+// dots and blanks. Such a name reaches the device, in every folder.
+bool IstGeraetename(const std::string& name) {
+  const std::wstring pfad = Breit(name);
+  const std::size_t teiler = pfad.find_last_of(L"\\/:");
+  std::wstring stamm = pfad.substr(teiler == std::wstring::npos ? 0 : teiler + 1);
+  stamm = stamm.substr(0, stamm.find(L'.'));
+  while (!stamm.empty() && stamm.back() == L' ') stamm.pop_back();
+  for (wchar_t& c : stamm)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  for (const wchar_t* geraet : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+    if (stamm == geraet) return true;
+  const bool nummeriert = stamm.size() == 4 && (stamm.starts_with(L"COM") || stamm.starts_with(L"LPT"));
+  const wchar_t ziffer = nummeriert ? stamm[3] : L'\0';
+  return (ziffer >= L'0' && ziffer <= L'9') || ziffer == L'\u00B9' || ziffer == L'\u00B2' || ziffer == L'\u00B3';
+}
+
+}  // namespace
+
 Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
+  if (IstGeraetename(name)) return Dateiart::Anders;
   const DWORD art = FILE_FLAG_BACKUP_SEMANTICS | (linksFolgen ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, art, nullptr);

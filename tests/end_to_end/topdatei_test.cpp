@@ -229,6 +229,26 @@ TEST_F(Topdatei, AusgabeUeberSymbolischeVerknuepfungErsetztIhrZiel) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wd.pfad() / "ziel"), {}), 1);
 }
 
+// Windows: a reserved device name, in any spelling, is the device in every
+// folder, written in place as other devices are; no temporary file beside
+// it, no file of that name. Under Wine without a console the console names
+// cannot be opened, which the run logs as an output it cannot write.
+TEST_F(Topdatei, WindowsGeraetenamenSindGeraete) {
+  if (!UnterWine()) GTEST_SKIP() << "Windows device names";
+  for (const char* name : {"CON", "con.top", "Con .txt. ", "CONIN$", "conout$", "PRN", "LPT1", "NUL", "aux.top",
+                           "COM1"}) {
+    SCOPED_TRACE(name);
+    const Laufergebnis lauf = Starte(TopDatei(22, 22, 2, Hoehe), Steuerdatei(name));
+    EXPECT_EQ(lauf.status, 0);
+    EXPECT_EQ(lauf.fehler, "");
+    const std::string log = wd.lies("Kragenglaetter.log");
+    EXPECT_TRUE(log.ends_with(Protokollzeilen({kErfolg})) ||
+                log.ends_with(Protokollzeilen({"FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden"})))
+        << log;
+    EXPECT_EQ(Auflistung(wd.pfad()), (std::set<std::string>{"Kragenglaetter.inp", "Kragenglaetter.log", "gelaende.top"}));
+  }
+}
+
 TEST_F(Topdatei, LeererAusgabenameWirdErfragt) {
   const Laufergebnis lauf = Starte(TopDatei(22, 22, 2, Hoehe), Steuerdatei(""), "gelaende_glatt.top\n");
   EXPECT_EQ(lauf.status, 0);
@@ -250,6 +270,9 @@ TEST_F(Topdatei, ErfragterNameDerEingabeWirdAbgelehnt) {
 TEST_F(Topdatei, GeschlosseneEingabeBeiDerNamensabfrage) {
   const Laufergebnis lauf = Starte(TopDatei(22, 22, 2, Hoehe), Steuerdatei(""));
   EXPECT_EQ(lauf.status, 12);
+  EXPECT_NE(lauf.fehler.find("standard input ended before a file name was given, file standard input"),
+            std::string::npos)
+      << lauf.fehler;
   EXPECT_EQ(wd.lies("Kragenglaetter.log"), Echo("") + Groesse(22, 22, 2) + kGelesen);
 }
 

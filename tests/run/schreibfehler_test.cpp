@@ -63,4 +63,32 @@ TEST(Schreibfehler, JedeStelleLaesstDieAlteAusgabeStehen) {
   }
 }
 
+// Records are handed to the system in pieces of at most 1 GiB (the Windows
+// C library fails on 2 GiB at once); with pieces of a few bytes the output
+// is the same, a record of 100 kB among them, and a full disk in the middle
+// of a piece still ends with status 12 and the previous output standing.
+TEST(Schreibfehler, InKleinenStueckenDieselbenBytes) {
+  Arbeitsverzeichnis wd;
+  std::string top = kTop;
+  top.insert(top.find(" rest\r\n") + 5, std::string(100000, 'x'));
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", kSteuer);
+  ASSERT_EQ(LaufHier(wd), 0);
+  const std::string ganz = wd.lies("glatt.top"), log = wd.lies("Kragenglaetter.log");
+  ASSERT_NE(ganz.find(std::string(100000, 'x')), std::string::npos);
+
+  struct Zurueck {
+    ~Zurueck() { SetzeSchreibstueck(std::size_t{1} << 30); }
+  } zurueck;
+  SetzeSchreibstueck(5);
+  fs::remove(wd.pfad() / "glatt.top");
+  ASSERT_EQ(LaufHier(wd), 0);
+  EXPECT_EQ(wd.lies("glatt.top"), ganz);
+  EXPECT_EQ(wd.lies("Kragenglaetter.log"), log);
+
+  StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), ganz.size() / 2 + 3);
+  EXPECT_EQ(LaufHier(wd), 12);
+  EXPECT_EQ(wd.lies("glatt.top"), ganz);
+}
+
 }  // namespace
