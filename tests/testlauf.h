@@ -195,12 +195,19 @@ inline int LaufInGeschlossenePipe(const Arbeitsverzeichnis& wd, const std::strin
 }
 
 // Runs the tool in wd with standard output and standard error on a
-// pseudo-terminal, standard input empty: the exit status and every byte the
-// terminal got.
-inline std::pair<int, std::string> LaufAmTerminal(const Arbeitsverzeichnis& wd, const std::string& argumente = "") {
-  const std::string befehl = "cd '" + wd.pfad().string() + "' && exec " + Pruefling() + " " + argumente + " </dev/null";
+// pseudo-terminal (of that many columns; 0: the size unknown), standard
+// input empty: the exit status and every byte the terminal got. With
+// imHintergrund, a shell with job control starts it as a background job.
+inline std::pair<int, std::string> LaufAmTerminal(const Arbeitsverzeichnis& wd, const std::string& argumente = "",
+                                                  unsigned short spalten = 0, bool imHintergrund = false) {
+  const std::string lauf = Pruefling() + " " + argumente + " </dev/null";
+  const std::string befehl = "cd '" + wd.pfad().string() + "' && " +
+                             (imHintergrund ? "set -m; " + lauf + " & wait $!" : "exec " + lauf);
   int terminal = -1;
-  const pid_t kind = forkpty(&terminal, nullptr, nullptr, nullptr);
+  struct winsize groesse = {};
+  groesse.ws_row = 24;
+  groesse.ws_col = spalten;
+  const pid_t kind = forkpty(&terminal, nullptr, nullptr, spalten ? &groesse : nullptr);
   if (kind == 0) {
     execl("/bin/sh", "sh", "-c", befehl.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -1,11 +1,16 @@
 #include "run/fortschritt.h"
 
+#include <algorithm>
+
 #include "system/konsole.h"
+#include "system/unterbrechung.h"
 
 namespace {
 
 constexpr auto kErsteAnzeige = std::chrono::seconds(1);
 constexpr auto kAbstand = std::chrono::milliseconds(250);
+// A window narrower than this shows no line.
+constexpr int kSchmalsteBreite = 20;
 
 }  // namespace
 
@@ -22,20 +27,31 @@ void Fortschrittsanzeige::zeige(const std::string& text) {
   const Uhr::time_point jetzt = Uhr::now();
   if (jetzt - anfang_ < kErsteAnzeige || (breite_ > 0 && jetzt - zuletzt_ < kAbstand)) return;
   zuletzt_ = jetzt;
+  // A run sent to the background leaves the terminal alone.
+  if (!ImVordergrund(kanal_)) return;
   std::string zeile = "\rKragenglaetter: " + text;
+  // Within the window as it is now, one column spare, so that the line
+  // never wraps and "\r" reaches its start; too narrow a window gets none.
+  const int fenster = Terminalbreite(kanal_);
+  if (fenster > 0 && fenster < kSchmalsteBreite) return loesche();
+  if (fenster > 0) zeile.resize(std::min(zeile.size(), static_cast<std::size_t>(fenster)));
   const std::size_t breite = zeile.size() - 1;
   // Blanks over what a longer line before left.
   if (breite < breite_) zeile.append(breite_ - breite, ' ');
   std::fwrite(zeile.data(), 1, zeile.size(), kanal_);
   std::fflush(kanal_);
-  breite_ = breite;
+  breite_ = std::max(breite, breite_);
+  MerkeTerminalzeile(kanal_, breite_);
 }
 
 void Fortschrittsanzeige::loesche() {
   if (breite_ == 0) return;
-  std::string leer(breite_ + 2, ' ');
-  leer.front() = leer.back() = '\r';
-  std::fwrite(leer.data(), 1, leer.size(), kanal_);
-  std::fflush(kanal_);
+  MerkeTerminalzeile(nullptr, 0);
+  if (ImVordergrund(kanal_)) {
+    std::string leer(breite_ + 2, ' ');
+    leer.front() = leer.back() = '\r';
+    std::fwrite(leer.data(), 1, leer.size(), kanal_);
+    std::fflush(kanal_);
+  }
   breite_ = 0;
 }

@@ -12,6 +12,13 @@ std::string FuerKonsole(std::string_view latin1);
 // The channel is a terminal (on Windows a console) that a person watches.
 bool IstTerminal(std::FILE* kanal);
 
+// The columns of that terminal's window now; 0 where it cannot tell.
+int Terminalbreite(std::FILE* kanal);
+
+// The tool runs in the terminal's foreground (on POSIX its process group
+// is the terminal's; a run sent to the background must not write there).
+bool ImVordergrund(std::FILE* kanal);
+
 // Standard input, output and error that are closed when the tool starts are
 // opened on the null device, so that no file the tool opens takes their
 // place and receives what is meant for the console.

@@ -1,6 +1,7 @@
 #include "system/konsole.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,3 +31,10 @@ void OeffneFehlendeStandardkanaele() {
 }
 
 bool IstTerminal(std::FILE* kanal) { return isatty(fileno(kanal)) == 1; }
+
+int Terminalbreite(std::FILE* kanal) {
+  struct winsize fenster = {};
+  return ioctl(fileno(kanal), TIOCGWINSZ, &fenster) == 0 ? fenster.ws_col : 0;
+}
+
+bool ImVordergrund(std::FILE* kanal) { return tcgetpgrp(fileno(kanal)) == getpgrp(); }

@@ -29,3 +29,12 @@ bool IstTerminal(std::FILE* kanal) {
   DWORD modus = 0;
   return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(kanal))), &modus) != 0;
 }
+
+int Terminalbreite(std::FILE* kanal) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(kanal))), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// A console has no background.
+bool ImVordergrund(std::FILE*) { return true; }

@@ -12,6 +12,9 @@
 // handler; and on each thread, how deeply interruptions are held there.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
+
 #include "system/dateien.h"
 
 // Installs the handlers; called once at the start of a run.
@@ -34,3 +37,8 @@ class Unterbrechungssperre {
 // must not move or change until it is forgotten.
 void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig);
 void VergissVorlaeufigeDatei();
+
+// A line shown in place on a terminal (the progress line), breite columns
+// wide from its start (0: none): an interruption blanks it out before the
+// process ends, unless the run is no longer in the terminal's foreground.
+void MerkeTerminalzeile(std::FILE* kanal, std::size_t breite);

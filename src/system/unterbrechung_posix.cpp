@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -15,10 +16,32 @@ std::atomic<std::intptr_t> gOrdner{-1};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 static_assert(std::atomic<std::intptr_t>::is_always_lock_free);
 
+// The terminal line to blank out: its descriptor and width.
+std::atomic<int> gZeilenkanal{-1};
+std::atomic<std::size_t> gZeilenbreite{0};
+
 constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP};
+
+void LoescheTerminalzeile() {
+  const int kanal = gZeilenkanal.load();
+  std::size_t breite = gZeilenbreite.load();
+  if (kanal < 0 || breite == 0 || tcgetpgrp(kanal) != getpgrp()) return;
+  static constexpr auto kBlanks = [] {
+    std::array<char, 64> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+  if (write(kanal, "\r", 1) != 1) return;
+  for (std::size_t n; breite > 0; breite -= n) {
+    n = breite < kBlanks.size() ? breite : kBlanks.size();
+    if (write(kanal, kBlanks.data(), n) != static_cast<ssize_t>(n)) return;
+  }
+  if (write(kanal, "\r", 1) != 1) return;
+}
 
 extern "C" void Unterbrochen(int signal) {
   if (const char* name = gName.load()) unlinkat(static_cast<int>(gOrdner.load()), name, 0);
+  LoescheTerminalzeile();
   // SA_RESETHAND restored the default action; the signal is blocked until
   // this handler returns and then ends the process as it would have.
   raise(signal);
@@ -67,4 +90,10 @@ void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) {
 void VergissVorlaeufigeDatei() {
   gName.store(nullptr);
   gOrdner.store(-1);
+}
+
+void MerkeTerminalzeile(std::FILE* kanal, std::size_t breite) {
+  gZeilenbreite.store(0);
+  gZeilenkanal.store(kanal ? fileno(kanal) : -1);
+  gZeilenbreite.store(breite);
 }

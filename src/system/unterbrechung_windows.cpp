@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -16,6 +18,10 @@ std::atomic<std::intptr_t> gGriff{-1};
 // A held interruption waits in the handler until the hold ends.
 std::atomic<int> gSperren{0};
 
+// The terminal line to blank out, and its width.
+std::atomic<std::FILE*> gZeilenkanal{nullptr};
+std::atomic<std::size_t> gZeilenbreite{0};
+
 BOOL WINAPI Unterbrochen(DWORD ereignis) {
   if (ereignis == CTRL_C_EVENT || ereignis == CTRL_BREAK_EVENT || ereignis == CTRL_CLOSE_EVENT) {
     while (gSperren.load() > 0) Sleep(1);
@@ -24,6 +30,12 @@ BOOL WINAPI Unterbrochen(DWORD ereignis) {
       FILE_DISPOSITION_INFO loeschen{TRUE};
       SetFileInformationByHandle(reinterpret_cast<HANDLE>(griff), FileDispositionInfo, &loeschen,
                                  sizeof loeschen);
+    }
+    if (std::FILE* kanal = gZeilenkanal.load(); kanal && gZeilenbreite.load() > 0) {
+      std::string leer(gZeilenbreite.load() + 2, ' ');
+      leer.front() = leer.back() = '\r';
+      std::fwrite(leer.data(), 1, leer.size(), kanal);
+      std::fflush(kanal);
     }
   }
   return FALSE;  // and let the default handler end the process
@@ -39,3 +51,9 @@ Unterbrechungssperre::~Unterbrechungssperre() { --gSperren; }
 void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) { gGriff.store(vorlaeufig.griff.wert); }
 
 void VergissVorlaeufigeDatei() { gGriff.store(-1); }
+
+void MerkeTerminalzeile(std::FILE* kanal, std::size_t breite) {
+  gZeilenbreite.store(0);
+  gZeilenkanal.store(kanal);
+  gZeilenbreite.store(breite);
+}

@@ -1,5 +1,6 @@
 // Runs disturbed from outside, end to end: a second run started in a folder
 // where a run is active, and a run interrupted by a signal while it waits.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -116,18 +117,20 @@ TEST(Fremdeinwirkung, GeschlossenePipeBeendetDenLaufNicht) {
   }
 }
 
+// Passes that make a run on 300 x 300 points last a few seconds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kLangeDurchlaeufe = 4000;  // slow enough already
+#else
+constexpr int kLangeDurchlaeufe = 20000;
+#endif
+
 // A long run shows how far it has come on a terminal, in one line it
 // erases at the end; nothing of it without a terminal, nothing in the log.
 TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
   if (UnterWine()) GTEST_SKIP() << "POSIX terminals";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const int durchlaeufe = 4000;  // slow enough already
-#else
-  const int durchlaeufe = 20000;
-#endif
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", EinfachesGitter(300, 300));
-  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(durchlaeufe) + "\r\n");
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(kLangeDurchlaeufe) + "\r\n");
 
   const auto [status, gezeigt] = LaufAmTerminal(wd);
   EXPECT_EQ(status, 0);
@@ -152,7 +155,7 @@ TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
     const std::size_t zeilenanfang = gezeigt.find_last_of("\r\n", stelle);
     return zeilenanfang == std::string::npos || gezeigt.find_first_not_of(" \r\n", zeilenanfang) == stelle;
   };
-  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n100\r\n" + std::to_string(durchlaeufe) + "\r\n");
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n100\r\n" + std::to_string(kLangeDurchlaeufe) + "\r\n");
   const auto [abbruch, frage] = LaufAmTerminal(wd);
   EXPECT_EQ(abbruch, 12);
   EXPECT_TRUE(sauberVor(frage, "Please enter file name")) << frage.substr(0, 300);
@@ -160,10 +163,33 @@ TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
   const std::string satz = "\r\n150 150 1 1 3\r\n";
   top.replace(top.find(satz), satz.size(), "\r\n150 150 1 1 99999\r\n");
   wd.schreibe("gelaende.top", top);
-  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(durchlaeufe) + "\r\n");
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(kLangeDurchlaeufe) + "\r\n");
   const auto [diagnose, gemeldet] = LaufAmTerminal(wd);
   EXPECT_EQ(diagnose, 8);
   EXPECT_TRUE(sauberVor(gemeldet, "Kragenglaetter: error (190)")) << gemeldet.substr(0, 300);
+}
+
+// The line never wraps: in a window of 30 columns it takes at most 29, so
+// that a carriage return reaches its start; and a run in the background
+// leaves the terminal alone.
+TEST(Fremdeinwirkung, FortschrittPasstInsFensterUndNurImVordergrund) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX terminals";
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", EinfachesGitter(300, 300));
+  wd.schreibe("Kragenglaetter.inp",
+              "gelaende.top\r\nglatt.top\r\n100\r\n" + std::to_string(kLangeDurchlaeufe) + "\r\n");
+
+  const auto [status, gezeigt] = LaufAmTerminal(wd, "", 30);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(gezeigt.find("\rKragenglaetter: smo"), std::string::npos) << gezeigt.substr(0, 200);
+  for (std::size_t anfang = 0, ende; anfang < gezeigt.size(); anfang = ende + 1) {
+    ende = std::min(gezeigt.find('\r', anfang), gezeigt.size());
+    EXPECT_LE(ende - anfang, 29u) << gezeigt.substr(anfang, ende - anfang);
+  }
+
+  const auto [hinten, nichts] = LaufAmTerminal(wd, "", 80, true);
+  EXPECT_EQ(hinten, 0);
+  EXPECT_EQ(nichts.find("Kragenglaetter:"), std::string::npos) << nichts.substr(0, 200);
 }
 
 }  // namespace
