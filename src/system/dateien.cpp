@@ -119,7 +119,13 @@ int SchliesseDatei(std::FILE* datei) {
 bool Dieselbe(const std::string& a, const std::string& b) {
   if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
   std::error_code fehler;
-  return fs::equivalent(a, DateiDesStroms(b), fehler) && !fehler;
+  if (fs::equivalent(a, DateiDesStroms(b), fehler) && !fehler) return true;
+  if (fehler != std::errc::filename_too_long) return false;
+  // A name longer than the system's path limit still reaches its file
+  // through its folders, as the writer reaches it: compare the files.
+  Dateikennung ka, kb;
+  return KennungDesNamens(a, ka) && KennungDesNamens(DateiDesStroms(b), kb) && ka.geraet == kb.geraet &&
+         ka.knoten == kb.knoten;
 }
 
 bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> geschuetzt) {

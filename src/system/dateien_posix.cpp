@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -225,9 +226,37 @@ bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
   return true;
 }
 
+namespace {
+
+// stat of a name longer than the system takes at once: folder by folder,
+// as the writer reaches a long name through its folder.
+int StatFolgeweise(const std::string& name, struct stat& st) {
+  int ordner = open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::size_t anfang = name.find_first_not_of('/');
+  while (ordner >= 0 && anfang != std::string::npos) {
+    const std::size_t ende = std::min(name.find('/', anfang), name.size());
+    const std::string teil = name.substr(anfang, ende - anfang);
+    anfang = name.find_first_not_of('/', ende);
+    if (anfang == std::string::npos) {
+      const int ergebnis = fstatat(ordner, teil.c_str(), &st, 0);
+      close(ordner);
+      return ergebnis;
+    }
+    const int weiter = openat(ordner, teil.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(ordner);
+    ordner = weiter;
+  }
+  if (ordner < 0) return -1;
+  const int ergebnis = fstat(ordner, &st);  // "/" and "." themselves
+  close(ordner);
+  return ergebnis;
+}
+
+}  // namespace
+
 bool KennungDesNamens(const std::string& name, Dateikennung& kennung) {
   struct stat st;
-  if (stat(name.c_str(), &st) != 0) return false;
+  if (stat(name.c_str(), &st) != 0 && (errno != ENAMETOOLONG || StatFolgeweise(name, st) != 0)) return false;
   kennung = Kennung(st);
   return true;
 }

@@ -159,6 +159,27 @@ TEST(SteuerdateiAlias, VerknuepfungenAufDieEingabeWerdenAbgewiesen) {
   }
 }
 
+// Names longer than the system's path limit, which the writer still
+// reaches through their folders: the guard compares the files all the same.
+TEST(SteuerdateiAlias, UeberlangeNamenWerdenVerglichen) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX path limit";
+  std::string umweg;
+  for (int n = 0; n < 2100; ++n) umweg += "./";
+  for (const char* ziel : {"gelaende.top", "Kragenglaetter.inp", "Kragenglaetter.log"}) {
+    SCOPED_TRACE(ziel);
+    Arbeitsverzeichnis wd;
+    wd.schreibe("gelaende.top", kKleineTopDatei);
+    wd.schreibe("Kragenglaetter.log", "alt\r\n");
+    const std::string steuer = "gelaende.top\r\n" + umweg + ziel + "\r\n12\r\n15\r\n";
+    wd.schreibe("Kragenglaetter.inp", steuer);
+
+    EXPECT_EQ(wd.starte().status, 0);
+    EXPECT_TRUE(wd.lies("Kragenglaetter.log").ends_with(Protokollzeilen({kGleich})));
+    EXPECT_EQ(wd.lies("gelaende.top"), kKleineTopDatei);
+    EXPECT_EQ(wd.lies("Kragenglaetter.inp"), steuer);
+  }
+}
+
 TEST(Protokoll, AelteresLaengeresProtokollWirdErsetzt) {
   Arbeitsverzeichnis wd;
   wd.schreibe("Kragenglaetter.log", std::string(5000, 'x'));
