@@ -87,9 +87,15 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   const long namensgrenze = fpathconf(ordner, _PC_NAME_MAX);
   const std::filesystem::path pfad(ziel);
   const std::string ordnername = pfad.has_parent_path() ? pfad.parent_path().string() : ".";
+  const std::string basis = pfad.filename().string();
   int fehler = 0;
-  if (namensgrenze > 0 && pfad.filename().string().size() > static_cast<std::size_t>(namensgrenze)) fehler = ENAMETOOLONG;
-  else if (NimmtKeinenErsatz(ordner, ordnername, ziel)) fehler = EPERM;
+  if (namensgrenze > 0 && basis.size() > static_cast<std::size_t>(namensgrenze)) fehler = ENAMETOOLONG;
+  // Such a folder still takes a new name for a file without one, in one
+  // step at the end; a file that is there it takes no replacement for.
+  struct stat st;
+  const bool neu = fstatat(ordner, basis.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  const bool ohneErsatz = !fehler && NimmtKeinenErsatz(ordner, ordnername, ziel);
+  if (ohneErsatz && !neu) fehler = EPERM;
   if (fehler) {
     Verwirf(vorlaeufig);
     errno = fehler;
@@ -111,12 +117,13 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
     }
   }
 #endif
-  for (int versuch = 0; fd < 0 && versuch < 100; ++versuch) {
+  for (int versuch = 0; fd < 0 && !ohneErsatz && versuch < 100; ++versuch) {
     std::string name = VorlaeufigerName();
     fd = openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) vorlaeufig.name = std::move(name);
     else if (errno != EEXIST) break;
   }
+  if (fd < 0 && ohneErsatz) errno = EPERM;
   std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
   if (!datei) {
     const int fehler = errno;
@@ -128,13 +135,19 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
 
 bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
   const int ordner = Zahl(vorlaeufig.ordner);
+  const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
+  // A new name is given to a file without one in one step, which leaves
+  // nothing behind whenever the process ends.
+  if (vorlaeufig.name.empty() &&
+      linkat(AT_FDCWD, ProcPfad(vorlaeufig.griff).c_str(), ordner, basis.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  if (vorlaeufig.name.empty() && errno != EEXIST) return false;
   for (int versuch = 0; vorlaeufig.name.empty() && versuch < 100; ++versuch) {
     std::string name = VorlaeufigerName();
     if (linkat(AT_FDCWD, ProcPfad(vorlaeufig.griff).c_str(), ordner, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
       vorlaeufig.name = std::move(name);
     else if (errno != EEXIST) return false;
   }
-  const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
   if (renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return false;
   vorlaeufig.name.clear();
   return true;

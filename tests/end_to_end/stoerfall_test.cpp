@@ -295,16 +295,24 @@ TEST_F(Stoerfall, GrenzenUndOrdnerDieNichtAllesErlauben) {
   EXPECT_TRUE(Protokoll().ends_with(" FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden\r\n"));
   EXPECT_EQ(Auflistung(wd.pfad()).size(), 4u);
 
-  // A folder that lets files be added but not renamed or removed: written
-  // in place, nothing left beside it.
+  // A folder that lets files be added but not renamed or removed: an output
+  // there is written in place, nothing left beside it; a new name is given
+  // to the complete output only, so a failed run (a height too wide for its
+  // columns) leaves none that nobody could remove.
   std::filesystem::create_directory(wd.pfad() / "anhang");
   wd.schreibe("anhang/glatt.top", "alte Ausgabe\r\n");
   if (std::system(("chattr +a '" + (wd.pfad() / "anhang").string() + "' 2>/dev/null").c_str()) == 0) {
     const Laufergebnis anhaengen = Starte(top, Steuer("anhang/glatt.top"));
+    const Laufergebnis neu = Starte(top, Steuer("anhang/neu.top"));
+    std::string breit = top;
+    breit.replace(breit.find("\r\n3 3 1 1 3\r\n"), 13, "\r\n3 3 1 1 1e9\r\n");
+    const Laufergebnis gescheitert = Starte(breit, Steuer("anhang/nie.top"));
     std::system(("chattr -a '" + (wd.pfad() / "anhang").string() + "'").c_str());
     EXPECT_EQ(anhaengen.status, 0) << anhaengen.fehler;
-    EXPECT_TRUE(Protokoll().ends_with(kErfolg));
-    EXPECT_EQ(Auflistung(wd.pfad() / "anhang"), std::set<std::string>{"glatt.top"});
+    EXPECT_EQ(neu.status, 0) << neu.fehler;
+    EXPECT_EQ(gescheitert.status, 8) << gescheitert.fehler;
+    EXPECT_EQ(wd.lies("anhang/neu.top"), wd.lies("anhang/glatt.top"));
+    EXPECT_EQ(Auflistung(wd.pfad() / "anhang"), (std::set<std::string>{"glatt.top", "neu.top"}));
   }
 
   // Replaced by root, an output keeps its owner.
