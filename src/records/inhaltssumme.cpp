@@ -1,11 +1,15 @@
 #include "records/inhaltssumme.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
 
-constexpr std::uint64_t kFaktor = 0x9E3779B97F4A7C15u;  // odd: every word change shows
+// Odd constants with their bits well spread.
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87u;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4Fu;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9u;
 
 std::uint64_t Wort(const char* p) {
   std::uint64_t wort;
@@ -13,15 +17,19 @@ std::uint64_t Wort(const char* p) {
   return wort;
 }
 
+// One word into a lane: a change of the word reaches every bit of the lane,
+// and what comes after cannot undo it by a change of its own.
+std::uint64_t Mische(std::uint64_t bahn, std::uint64_t wort) { return std::rotl(bahn + wort * kP2, 31) * kP1; }
+
 }  // namespace
 
 void Inhaltssumme::streifen(const char* p, std::size_t n) {
   std::uint64_t a = bahnen_[0], b = bahnen_[1], c = bahnen_[2], d = bahnen_[3];
   for (const char* ende = p + n; p < ende; p += kStreifen) {
-    a = a * kFaktor + Wort(p);
-    b = b * kFaktor + Wort(p + 8);
-    c = c * kFaktor + Wort(p + 16);
-    d = d * kFaktor + Wort(p + 24);
+    a = Mische(a, Wort(p));
+    b = Mische(b, Wort(p + 8));
+    c = Mische(c, Wort(p + 16));
+    d = Mische(d, Wort(p + 24));
   }
   bahnen_[0] = a;
   bahnen_[1] = b;
@@ -48,8 +56,12 @@ void Inhaltssumme::fuettere(const char* daten, std::size_t n) {
 }
 
 std::uint64_t Inhaltssumme::wert() const {
-  std::uint64_t summe = laenge_;
-  for (const std::uint64_t bahn : bahnen_) summe = summe * kFaktor + bahn;
-  for (std::size_t i = 0; i < restLaenge_; ++i) summe = summe * kFaktor + static_cast<unsigned char>(rest_[i]);
+  std::uint64_t summe = Mische(kP3, laenge_);
+  for (const std::uint64_t bahn : bahnen_) summe = Mische(summe, bahn);
+  for (std::size_t i = 0; i < restLaenge_; ++i) summe = Mische(summe, static_cast<unsigned char>(rest_[i]));
+  // Every bit of the end reaches every bit of the sum.
+  summe ^= summe >> 33;
+  summe *= kP2;
+  summe ^= summe >> 29;
   return summe;
 }
