@@ -17,9 +17,12 @@ std::uint64_t Wort(const char* p) {
   return wort;
 }
 
-// One word into a lane: a change of the word reaches every bit of the lane,
-// and what comes after cannot undo it by a change of its own.
-std::uint64_t Mische(std::uint64_t bahn, std::uint64_t wort) { return std::rotl(bahn + wort * kP2, 31) * kP1; }
+// One word into a lane, with one multiplication as the plain polynomial
+// takes: the rotation brings the product's high bits down to where the next
+// multiplication spreads them again, and xor and multiplication do not
+// combine into one linear map, so a later change cannot simply undo an
+// earlier one.
+std::uint64_t Mische(std::uint64_t bahn, std::uint64_t wort) { return std::rotl((bahn ^ wort) * kP1, 31); }
 
 }  // namespace
 
@@ -63,5 +66,6 @@ std::uint64_t Inhaltssumme::wert() const {
   summe ^= summe >> 33;
   summe *= kP2;
   summe ^= summe >> 29;
-  return summe;
+  summe *= kP3;
+  return summe ^ (summe >> 32);
 }

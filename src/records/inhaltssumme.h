@@ -1,8 +1,8 @@
 // A checksum of a stream of bytes, fed in order in pieces of any size: the
 // same bytes give the same sum however they are cut. Four lanes over 8-byte
-// words, so that it runs at memory speed, each word mixed in by multiplying,
-// rotating and multiplying again: not linear, so that no two edits cancel
-// as they would in a plain polynomial (a byte raised here and one lowered a
+// words, so that it runs at memory speed, each word mixed in by xor,
+// multiplication and rotation: not linear, so that no two edits cancel as
+// they would in a plain polynomial (a byte raised here and one lowered a
 // fixed distance further on). For telling that a file read twice gave the
 // same bytes both times, not for defence against intent.
 #pragma once

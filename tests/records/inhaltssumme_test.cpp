@@ -33,18 +33,20 @@ TEST(Inhaltssumme, GleicheBytesGleicheSummeJedeAenderungZeigtSich) {
 
 // Two edits that cancel in a plain polynomial modulo 2^64: a byte raised
 // at the top of one word and one lowered at the top of another, 2048 bytes
-// on, in the same lane; and the same for every pair of distances and
-// amounts that a linear sum would let cancel.
+// on, in the same lane; and so for every byte of a stripe, every distance
+// within the lane and a few amounts.
 TEST(Inhaltssumme, ZweiAenderungenHebenSichNichtAuf) {
   std::string bytes(8192, ' ');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('0' + i % 10);
   const std::uint64_t ganz = In(bytes, 4096).wert();
-  for (std::size_t abstand = 32; abstand < 4096; abstand += 32) {
-    for (const int delta : {1, 2, 128}) {
-      std::string anders = bytes;
-      anders[7] = static_cast<char>(anders[7] + delta);
-      anders[7 + abstand] = static_cast<char>(anders[7 + abstand] - delta);
-      ASSERT_NE(In(anders, 4096).wert(), ganz) << abstand << " " << delta;
+  for (std::size_t stelle = 0; stelle < 32; ++stelle) {
+    for (std::size_t abstand = 32; abstand < 4096; abstand += 32) {
+      for (const int delta : {1, 2, 128}) {
+        std::string anders = bytes;
+        anders[stelle] = static_cast<char>(anders[stelle] + delta);
+        anders[stelle + abstand] = static_cast<char>(anders[stelle + abstand] - delta);
+        ASSERT_NE(In(anders, 4096).wert(), ganz) << stelle << " " << abstand << " " << delta;
+      }
     }
   }
 }
