@@ -73,6 +73,10 @@ bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> 
 // name is a regular file by that name alone: no symbolic link, no further
 // hard link, no device, FIFO or folder.
 bool IstEigeneDatei(const std::string& name);
+// name leads to something that cannot be read again from its start: a pipe,
+// a FIFO, a terminal or another device, a folder; false for a regular file
+// (or a disk) and where name leads to nothing.
+bool NurEinmalLesbar(const std::string& name);
 
 // A temporary file beside a target, which takes the target's place in one
 // step once it is complete. Where the system allows (Linux), it has no name

@@ -232,6 +232,12 @@ void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) 
 #endif
 }
 
+bool NurEinmalLesbar(const std::string& name) {
+  struct stat st;
+  return name.find('\0') == std::string::npos && stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+         !S_ISBLK(st.st_mode);
+}
+
 bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
   struct stat st;
   if (fstat(fileno(datei), &st) != 0) return false;

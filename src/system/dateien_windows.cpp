@@ -178,6 +178,19 @@ Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
   return einfach ? Dateiart::Einfach : Dateiart::Anders;
 }
 
+bool NurEinmalLesbar(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return false;
+  if (IstGeraetename(name)) return true;
+  HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool datei = GetFileType(griff) == FILE_TYPE_DISK && GetFileInformationByHandle(griff, &info) &&
+                     !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(griff);
+  return !datei;
+}
+
 bool Beschreibbar(const std::string& name) {
   HANDLE griff = CreateFileW(Breit(name).c_str(), GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -143,7 +143,15 @@ Laufzeitfehler GeaenderteEingabe(const std::string& name, std::string ort) {
 }
 
 Topleser::Topleser(const std::string& name) : name_(name) {
-  if (!datei_.oeffne(name)) throw Dateifehler(name, "open", errno, "LeseTopDatei, opening the topography file");
+  constexpr const char* kOrt = "LeseTopDatei, opening the topography file";
+  // Told before opening: a FIFO without a writer would not even open.
+  if (NurEinmalLesbar(name)) {
+    Laufzeitfehler fehler = Dateifehler(name, "open", 0, kOrt);
+    fehler.grund = "the topography file is read twice and must be a file that can be read again, "
+                   "not a pipe, a FIFO or a terminal";
+    throw fehler;
+  }
+  if (!datei_.oeffne(name)) throw Dateifehler(name, "open", errno, kOrt);
 }
 
 Topgroessen Topleser::leseGroessen() {

@@ -36,7 +36,9 @@ struct Topkopf {
 
 class Topleser {
  public:
-  // Opens the file; a failure throws the file-operation fault.
+  // Opens the file; a failure throws the file-operation fault, as does a
+  // file that cannot be read a second time (a pipe, a FIFO, a terminal):
+  // the writer reads the input again.
   explicit Topleser(const std::string& name);
 
   // The size record.

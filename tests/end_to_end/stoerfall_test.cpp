@@ -99,6 +99,25 @@ TEST_F(Stoerfall, RiesigeGitterEndenMitSpeicherdiagnose) {
   }
 }
 
+// The writer reads the input again: a FIFO (even one nobody writes into)
+// or a pipe is refused at once with status 12, not waited on for ever.
+TEST_F(Stoerfall, EingabeDieNurEinmalGelesenWerdenKann) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX FIFOs";
+  ASSERT_EQ(mkfifo((wd.pfad() / "gelaende.top").c_str(), 0600), 0);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  const Laufergebnis fifo = wd.starte("", true, "timeout 20 " + Pruefling());
+  EXPECT_EQ(fifo.status, 12) << fifo.fehler;
+  EXPECT_NE(fifo.fehler.find("read twice"), std::string::npos) << fifo.fehler;
+
+  // Standard input a pipe, named as the input.
+  wd.schreibe("Kragenglaetter.inp", "/dev/stdin\r\nglatt.top\r\n10\r\n10\r\n");
+  wd.schreibe("rohr.sh", "printf 'Nz 2 Ny 22 Nx 22\\r\\n' | exec " + Pruefling() + " \"$@\"\n");
+  const Laufergebnis rohr = wd.starte("", false, "timeout 20 sh rohr.sh");
+  EXPECT_EQ(rohr.status, 12) << rohr.fehler;
+  EXPECT_NE(rohr.fehler.find("read twice"), std::string::npos) << rohr.fehler;
+  EXPECT_FALSE(wd.gibt("glatt.top"));
+}
+
 TEST_F(Stoerfall, ExtremeUndNegativeGroessen) {
   struct Fall { std::string kopf; int status; };
   for (const Fall& fall : {Fall{"Nz 2147483647 Ny 22 Nx 22", 12}, Fall{"Nz -2147483648 Ny 22 Nx 22", 12},
