@@ -40,7 +40,8 @@ double Welle(const Feld& h, std::int32_t i, std::int32_t j, bool zeilen) {
   return std::fabs(a - 2 * mitte + b) / 4;
 }
 
-double Mittel(double summe, std::int64_t anzahl) { return anzahl > 0 ? summe / static_cast<double>(anzahl) : 0; }
+// No mean of no points: NaN, shown as none.
+double Mittel(double summe, std::int64_t anzahl) { return anzahl > 0 ? summe / static_cast<double>(anzahl) : NAN; }
 
 // The interior's bytes, row by row, summed so that any change of a height
 // shows.
@@ -110,6 +111,7 @@ Glaettungsbericht Kragenbild::bericht(const Gitterfelder& f, std::int32_t P) con
     });
     b.mittlereAenderung = Mittel(aenderungen, b.punkte);
     b.welleNachher = Mittel(welle, b.punkte);
+    if (b.punkte == 0) b.groessteAenderung = NAN;
   }
   const std::int64_t innenBreite = std::int64_t{f.Nx} - 2 * K_, innenHoehe = std::int64_t{f.Ny} - 2 * K_;
   bericht.innenPunkte = innenBreite > 0 && innenHoehe > 0 ? innenBreite * innenHoehe : 0;
@@ -127,13 +129,18 @@ std::string BerichtAlsText(const Glaettungsbericht& bericht) {
   for (const Bandbericht& b : bericht.baender) {
     char minderung[16] = "       -";
     if (const double m = Minderung(b); std::isfinite(m)) std::snprintf(minderung, sizeof minderung, "%7.1f %%", m);
-    std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14.3f  %4d  %4d  %11.3f  %15.3f  %6.3f  %s\n", b.name,
-                  static_cast<long long>(b.punkte), b.groessteAenderung, b.x, b.y, b.mittlereAenderung,
-                  b.welleVorher, b.welleNachher, minderung);
+    if (b.punkte == 0)
+      std::snprintf(zeile, sizeof zeile, "%-8s %9d  %14s  %4s  %4s  %11s  %15s  %6s  %s\n", b.name, 0, "-", "-", "-",
+                    "-", "-", "-", minderung);
+    else
+      std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14.3f  %4d  %4d  %11.3f  %15.3f  %6.3f  %s\n", b.name,
+                    static_cast<long long>(b.punkte), b.groessteAenderung, b.x, b.y, b.mittlereAenderung,
+                    b.welleVorher, b.welleNachher, minderung);
     text += zeile;
   }
+  const char* innen = bericht.innenPunkte == 0 ? "-" : bericht.innenUnveraendert ? "0.000" : "changed";
   std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14s  %s\n", "interior", static_cast<long long>(bericht.innenPunkte),
-                bericht.innenUnveraendert ? "0.000" : "changed", bericht.innenUnveraendert ? "(untouched)" : "");
+                innen, bericht.innenPunkte > 0 && bericht.innenUnveraendert ? "(untouched)" : "");
   return text + zeile;
 }
 
@@ -142,12 +149,15 @@ std::string BerichtAlsJson(const Glaettungsbericht& bericht) {
                      ",\"corners\":\"south and north\",\"bands\":[";
   for (const Bandbericht& b : bericht.baender) {
     if (&b != bericht.baender) json += ',';
+    // A band without points has no largest change, nor a place for it.
     json += "{\"name\":\"" + std::string(b.name) + "\",\"points\":" + std::to_string(b.punkte) +
-            ",\"max_change\":" + Json(b.groessteAenderung) + ",\"max_change_x\":" + std::to_string(b.x) +
-            ",\"max_change_y\":" + std::to_string(b.y) + ",\"mean_change\":" + Json(b.mittlereAenderung) +
+            ",\"max_change\":" + Json(b.groessteAenderung) + ",\"max_change_x\":" +
+            (b.punkte > 0 ? std::to_string(b.x) : "null") + ",\"max_change_y\":" +
+            (b.punkte > 0 ? std::to_string(b.y) : "null") + ",\"mean_change\":" + Json(b.mittlereAenderung) +
             ",\"wave_before\":" + Json(b.welleVorher) + ",\"wave_after\":" + Json(b.welleNachher) +
             ",\"wave_reduction_percent\":" + Json(Minderung(b)) + "}";
   }
+  const bool innenNull = bericht.innenPunkte > 0 && bericht.innenUnveraendert;
   return json + "],\"interior\":{\"points\":" + std::to_string(bericht.innenPunkte) +
-         ",\"max_change\":" + (bericht.innenUnveraendert ? "0" : "null") + "}}\n";
+         ",\"max_change\":" + (innenNull ? "0" : "null") + "}}\n";
 }

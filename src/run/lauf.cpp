@@ -39,13 +39,16 @@ std::int32_t gHoechsteDurchlaeufe = INT32_MAX;
 
 // The output's name; a blank one is asked for on the console, and a name
 // typed there passes the same guard as one from the control file.
-std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, Fortschrittsanzeige& anzeige) {
+// The prompt goes to standard error when standard output carries a report,
+// so that a script reads the report alone.
+std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, Fortschrittsanzeige& anzeige,
+                        std::ostream& frage) {
   const std::string name(OhneEndblanks(werte.cOutputTopDatei));
   if (!name.empty()) return ordner.datei(name);
   anzeige.loesche();
   const std::vector<std::string> geschuetzt = GeschuetzteDateien(ordner, werte);
   const std::optional<std::string> antwort =
-      FrageDateinamen(std::cin, std::cout, [&](const std::string& kandidat) {
+      FrageDateinamen(std::cin, frage, [&](const std::string& kandidat) {
         return kandidat.find('\0') == std::string::npos && !FuehrtAufGeschuetzte(ordner.datei(kandidat), geschuetzt);
       });
   if (!antwort) {
@@ -96,13 +99,15 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   if (auftrag.bericht) vorher.emplace(felder, K);
   const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe);
   // Pass by pass: the passes carry nothing but H from one to the next.
-  for (std::int32_t durchlauf = 1; durchlauf <= P; ++durchlauf) {
+  // Counted from 0, so that P = INT32_MAX ends too.
+  for (std::int32_t fertig = 0; fertig < P; ++fertig) {
     GlaetteKragen(felder, K, 1);
-    anzeige.zeige("smoothing, pass " + std::to_string(durchlauf) + " of " + std::to_string(P));
+    anzeige.zeige("smoothing, pass " + std::to_string(fertig + 1) + " of " + std::to_string(P));
   }
 
   Ausgabedatei ausgabe;
-  if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte, anzeige))) return protokoll.fehler({kNichtSchreibbar});
+  if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout)))
+    return protokoll.fehler({kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
                     [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); }},
                    felder, ausgabe);

@@ -11,9 +11,10 @@ std::optional<std::string> FrageDateinamen(std::istream& ein, std::ostream& aus,
     std::string zeile;
     if (!std::getline(ein, zeile)) return std::nullopt;
     if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
-    // A longer line cut short would name another file than the one typed.
-    if (zeile.size() > 255) continue;
+    // A longer name cut short would name another file than the one typed;
+    // blanks after it are no part of it.
     std::string name(OhneEndblanks(zeile));
+    if (name.size() > 255) continue;
     if (!name.empty() && annehmbar(name)) return name;
   }
 }

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::string_view kAufruf =
-    "usage: Kragenglaetter [--strict] [--threads N] [--report[=json]] | --help | --version";
+    "usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json]] | --help | --version";
 constexpr unsigned kMeisteThreads = 1024;
 
 enum Art { kHilfe, kVersion, kStreng, kThreads, kBericht };
@@ -76,7 +76,7 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
 std::string Versionszeile() { return "Kragenglaetter " KRAGEN_VERSION; }
 
 std::string Hilfetext() {
-  return R"(Usage: Kragenglaetter [--strict] [--threads N] [--report[=json]]
+  return R"(Usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json]]
        Kragenglaetter --help | --version
 
 Smooths the height field of an ORVANT-PC topography file in a collar of K
@@ -112,7 +112,7 @@ Options:
                  by default on every core the tool may use, or on one for
                  small grids. The log and the output are the same bytes
                  whatever N is.
-      --report, --report=json
+      --report, --report=text, --report=json
                  after a run that succeeded, print on standard output what
                  the smoothing did, as a table or as one JSON object: for
                  each band of the collar (south: rows 1 to K next to the
@@ -125,7 +125,8 @@ Options:
                  after: the mean of |h[i-1] - 2h[i] + h[i+1]| / 4, with its
                  reduction in percent; and the interior's largest change,
                  which is 0. It keeps a copy of the collar's heights, 4
-                 bytes per point.
+                 bytes per point. The prompt for a blank output name then
+                 goes to standard error.
 
 When standard error is a terminal and a run lasts more than a second, one
 line there shows how far it has come; it is gone when the run ends.
@@ -144,7 +145,8 @@ Exit status:
       height, YDX or YDY that would not fit its columns)
   12  serious error: an input that ends early, a failing file operation, an
       input that changed during the run, or another run active in the
-      working folder
+      working folder; also a report, help or version text that cannot be
+      written to standard output
   16  unrecoverable error: the grid does not fit in memory
 Statuses 4 to 16 come with a diagnostic on standard error. It shows at most
 about 160 characters of a record or value from the input, "..." where cut,

@@ -20,6 +20,7 @@ int Terminalbreite(std::FILE* kanal);
 bool ImVordergrund(std::FILE* kanal);
 
 // Standard input, output and error that are closed when the tool starts are
-// opened on the null device, so that no file the tool opens takes their
-// place and receives what is meant for the console.
+// opened on a device (standard output on one that refuses every write), so
+// that no file the tool opens takes their place and receives what is meant
+// for the console.
 void OeffneFehlendeStandardkanaele();

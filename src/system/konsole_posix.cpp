@@ -22,10 +22,13 @@ std::string FuerKonsole(std::string_view latin1) {
 }
 
 void OeffneFehlendeStandardkanaele() {
+  // Standard output on the full device: a text asked for there (--help, a
+  // report) fails to be written, as it would on the closed channel, instead
+  // of vanishing with success.
   for (int kanal = 0; kanal <= 2; ++kanal)
     if (fcntl(kanal, F_GETFD) == -1 && errno == EBADF) {
       // The lowest free descriptor: this one, as the lower ones are open.
-      const int neu = open("/dev/null", kanal == 0 ? O_RDONLY : O_WRONLY);
+      const int neu = open(kanal == 1 ? "/dev/full" : "/dev/null", kanal == 0 ? O_RDONLY : O_WRONLY);
       if (neu >= 0 && neu != kanal) close(neu);
     }
 }

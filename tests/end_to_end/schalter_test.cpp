@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include "testlauf.h"
 
 namespace {
@@ -167,12 +169,31 @@ TEST(Befehlszeile, BerichtAlsJsonUndNurNachErfolg) {
   const Laufergebnis text = wd.starte("", true, Pruefling(), "--report");
   EXPECT_NE(text.ausgabe.find(mittel), std::string::npos) << mittel << "\n" << text.ausgabe;
 
+  // Asked for the output's name, the prompt goes to standard error: standard
+  // output holds the report alone.
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
+  const Laufergebnis gefragt = wd.starte("neu.top\n", true, Pruefling(), "--report=json");
+  EXPECT_EQ(gefragt.status, 0) << gefragt.fehler;
+  EXPECT_EQ(gefragt.ausgabe, json.ausgabe);
+  EXPECT_NE(gefragt.fehler.find("Please enter file name"), std::string::npos) << gefragt.fehler;
+  wd.schreibe("Kragenglaetter.inp", kGuterAuftrag);
+
   std::string kaputt = top;
   kaputt.replace(kaputt.find("\r\n3 3 1 1 3\r\n"), 13, "\r\n3 3 1 1 3x\r\n");
   wd.schreibe("gelaende.top", kaputt);
   const Laufergebnis diagnose = wd.starte("", true, Pruefling(), "--report");
   EXPECT_EQ(diagnose.status, 4);
   EXPECT_EQ(diagnose.ausgabe, "");
+}
+
+// A text asked for on a closed standard output is not delivered: status 12,
+// not a silent success.
+TEST(Befehlszeile, GeschlosseneAusgabeIstEinFehler) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX descriptors";
+  for (const char* schalter : {"--help", "--version"}) {
+    const int roh = std::system((Pruefling() + " " + schalter + " >&- 2>/dev/null").c_str());
+    EXPECT_EQ(WIFEXITED(roh) ? WEXITSTATUS(roh) : -1, 12) << schalter;
+  }
 }
 
 // The help fits a terminal of 80 columns and holds nothing but printable ASCII.

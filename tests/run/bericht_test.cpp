@@ -75,4 +75,29 @@ TEST(Bericht, WelleAmSuedrandWirdGedaempft) {
   EXPECT_NE(text.find("(untouched)"), std::string::npos) << text;
 }
 
+// A grid of exactly 2K rows has no rows between south and north: west and
+// east have no points, and neither has the interior; their values are none
+// (null in JSON, "-" in the table), not zeros at a made-up point.
+TEST(Bericht, LeereBaenderHabenKeineWerte) {
+  Gitterfelder f = Gitter(40, 2 * K, [](int i, int) { return i % 2 == 0 ? 90.0f : 110.0f; });
+  const Glaettungsbericht b = Bericht(f, 20);
+  for (const int band : {2, 3}) {
+    EXPECT_EQ(b.baender[band].punkte, 0);
+    EXPECT_TRUE(std::isnan(b.baender[band].groessteAenderung));
+    EXPECT_TRUE(std::isnan(b.baender[band].mittlereAenderung));
+  }
+  EXPECT_EQ(b.innenPunkte, 0);
+  const std::string json = BerichtAlsJson(b);
+  EXPECT_NE(json.find("{\"name\":\"west\",\"points\":0,\"max_change\":null,\"max_change_x\":null,"
+                      "\"max_change_y\":null,\"mean_change\":null,\"wave_before\":null,\"wave_after\":null,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"interior\":{\"points\":0,\"max_change\":null}"), std::string::npos) << json;
+  const std::string text = BerichtAlsText(b);
+  EXPECT_NE(text.find("west             0               -     -     -            -                -       -"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("(untouched)"), std::string::npos) << text;
+}
+
 }  // namespace

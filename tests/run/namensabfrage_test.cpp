@@ -30,7 +30,8 @@ TEST(FrageDateinamen, AsksUntilAUsableName) {
       {"gelaende_glatt.top", "gelaende_glatt.top", 1},  // last line without line end
       {"\n   \nname.top  \r\n", "name.top", 3},
       {" a b \n", " a b", 1},
-      {lang + "\nkurz.top\n", "kurz.top", 2},  // a longer line is asked again, not cut
+      {lang + "\nkurz.top\n", "kurz.top", 2},  // a longer name is asked again, not cut
+      {"c.top" + std::string(300, ' ') + "\n", "c.top", 1},  // blanks after it are no part of it
       {"verboten\nerlaubt\n", "erlaubt", 2},
   };
   for (const auto& fall : faelle) {
