@@ -87,7 +87,12 @@ std::string VorlaeufigerName() {
 
 std::FILE* OeffneZumLesen(const std::string& name) { return Oeffne(name, "rb"); }
 
-std::FILE* OeffneZumSchreiben(const std::string& name) { return Bewaffnet(Oeffne(name, "wb"), name); }
+std::FILE* OeffneZumSchreiben(const std::string& name) {
+  if (!Benutzbar(name)) return nullptr;
+  std::FILE* datei = OeffneVorhandeneZumSchreiben(name);
+  if (!datei && errno == ENOENT) datei = Oeffne(name, "wb");
+  return Bewaffnet(datei, name);
+}
 
 int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n) {
   const bool gestoert = datei == gStoerung.datei;

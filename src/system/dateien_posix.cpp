@@ -77,6 +77,11 @@ std::FILE* AlsDatei(Systemgriff griff) {
   return datei;
 }
 
+std::FILE* OeffneVorhandeneZumSchreiben(const std::string& name) {
+  const int fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  return fd >= 0 ? AlsDatei({fd}) : nullptr;
+}
+
 std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
   vorlaeufig.ziel = ziel;

@@ -163,6 +163,11 @@ bool IstGeraetename(const std::string& name) {
 
 }  // namespace
 
+std::FILE* OeffneVorhandeneZumSchreiben(const std::string&) {
+  errno = ENOENT;
+  return nullptr;
+}
+
 Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
   if (IstGeraetename(name)) return Dateiart::Anders;
   const DWORD art = FILE_FLAG_BACKUP_SEMANTICS | (linksFolgen ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);

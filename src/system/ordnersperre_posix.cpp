@@ -15,7 +15,10 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
     errno = EINVAL;
     return nullptr;
   }
-  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // An existing log without asking to create it, which a sticky folder may
+  // refuse for another user's file (fs.protected_regular).
+  int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int fehler = errno;
