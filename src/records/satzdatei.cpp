@@ -353,6 +353,8 @@ int Ausgabedatei::schliesseStill() {
 
 void Ausgabedatei::ersetze() {
   if (!datei_) return;
+  // The last records first, so that a device that is full says so as a write.
+  if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
   const char* operation = "close";
   int fehler = schliesseDatei();
   if (!fehler && vorlaeufig_.da()) {
