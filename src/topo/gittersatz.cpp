@@ -14,21 +14,21 @@ bool IstZiffer(char c) { return c >= '0' && c <= '9'; }
 
 // A right-aligned plain number filling the columns of feld, as the
 // free-format reader reads it.
-template <const Anfangsfeld& kFeld>
+template <Anfangsfeldnummer kNr>
 bool Feld(std::string_view satz, std::int32_t& wert) {
-  return LeseGanzzahlfeld<kFeld.breite>(satz.data() + kFeld.anfang, wert);
+  constexpr Anfangsfeld feld = kAnfangsfelder[kNr];
+  return LeseGanzzahlfeld<feld.breite>(satz.data() + feld.anfang, wert);
 }
 
-template <const Anfangsfeld& kFeld>
+template <Anfangsfeldnummer kNr>
 bool Feld(std::string_view satz, float& wert) {
-  return LeseRealfeld<kFeld.breite>(satz.data() + kFeld.anfang, wert);
+  constexpr Anfangsfeld feld = kAnfangsfelder[kNr];
+  return LeseRealfeld<feld.breite>(satz.data() + feld.anfang, wert);
 }
 
-constexpr const Anfangsfeld& kX = kAnfangsfelder[kXIndex];
 constexpr const Anfangsfeld& kY = kAnfangsfelder[kYIndex];
 constexpr const Anfangsfeld& kDX = kAnfangsfelder[kYDX];
 constexpr const Anfangsfeld& kDY = kAnfangsfelder[kYDY];
-constexpr const Anfangsfeld& kH = kAnfangsfelder[kHoehe];
 
 Gitterbefund Befund(std::string_view satz, std::size_t spalte, std::string text) {
   return {false, std::string(satz), spalte, std::move(text)};
@@ -44,14 +44,14 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   // which touch the x index, the others stand after a blank column.
   if (satz[kY.anfang] != ' ' || satz[kY.ende()] != ' ' || satz[kDX.ende()] != ' ' || satz[kDY.ende()] != ' ')
     return false;
-  if (!Feld<kX>(satz, w.ix) || !Feld<kY>(satz, w.iy) || !Feld<kH>(satz, w.h))
+  if (!Feld<kXIndex>(satz, w.ix) || !Feld<kYIndex>(satz, w.iy) || !Feld<kHoehe>(satz, w.h))
     return false;
   if (gemerkt_ && std::memcmp(satz.data() + kDX.anfang, mitte_, sizeof mitte_) == 0) {
     w.ydx = ydx_;
     w.ydy = ydy_;
     return true;
   }
-  if (!Feld<kDX>(satz, w.ydx) || !Feld<kDY>(satz, w.ydy)) return false;
+  if (!Feld<kYDX>(satz, w.ydx) || !Feld<kYDY>(satz, w.ydy)) return false;
   std::memcpy(mitte_, satz.data() + kDX.anfang, sizeof mitte_);
   ydx_ = w.ydx;
   ydy_ = w.ydy;

@@ -9,21 +9,17 @@
 namespace {
 
 // Into z, which holds the prefix from column `ab` (from 0) on.
-template <const Anfangsfeld& kFeld>
+template <Anfangsfeldnummer kNr>
 void SchreibeFeld(char* z, float wert, std::size_t ab = 0) {
-  SchreibeFestkommafeld<static_cast<int>(kFeld.breite), kFeld.dezimalen>(z + (kFeld.anfang - ab), wert);
+  constexpr Anfangsfeld feld = kAnfangsfelder[kNr];
+  SchreibeFestkommafeld<static_cast<int>(feld.breite), feld.dezimalen>(z + (feld.anfang - ab), wert);
 }
 
-template <const Anfangsfeld& kFeld>
+template <Anfangsfeldnummer kNr>
 void SchreibeFeld(char* z, std::int32_t wert) {
-  SchreibeGanzzahlfeld<static_cast<int>(kFeld.breite)>(z + kFeld.anfang, wert);
+  constexpr Anfangsfeld feld = kAnfangsfelder[kNr];
+  SchreibeGanzzahlfeld<static_cast<int>(feld.breite)>(z + feld.anfang, wert);
 }
-
-constexpr const Anfangsfeld& kX = kAnfangsfelder[kXIndex];
-constexpr const Anfangsfeld& kY = kAnfangsfelder[kYIndex];
-constexpr const Anfangsfeld& kDX = kAnfangsfelder[kYDX];
-constexpr const Anfangsfeld& kDY = kAnfangsfelder[kYDY];
-constexpr const Anfangsfeld& kH = kAnfangsfelder[kHoehe];
 
 }  // namespace
 
@@ -34,21 +30,21 @@ void Zeilenanfang::formatiere(char* z, std::int32_t ix, std::int32_t iy, float y
   static_assert(kAnfangsfelder[kYIndex].ende() + 1 == kAnfangsfelder[kYDX].anfang);
   static_assert(kAnfangsfelder[kYDX].ende() + 1 == kAnfangsfelder[kYDY].anfang);
   static_assert(kAnfangsfelder[kYDY].ende() + 1 == kAnfangsfelder[kHoehe].anfang);
-  SchreibeFeld<kX>(z, ix);
-  SchreibeFeld<kY>(z, iy);
+  SchreibeFeld<kXIndex>(z, ix);
+  SchreibeFeld<kYIndex>(z, iy);
   z[kAnfangsfelder[kYIndex].ende()] = ' ';
   const auto x = std::bit_cast<std::uint32_t>(ydx), y = std::bit_cast<std::uint32_t>(ydy);
   if (!gemerkt_ || x != ydx_ || y != ydy_) {
-    SchreibeFeld<kDX>(mitte_, ydx, kMitte);
-    mitte_[kDX.ende() - kMitte] = ' ';
-    SchreibeFeld<kDY>(mitte_, ydy, kMitte);
+    SchreibeFeld<kYDX>(mitte_, ydx, kMitte);
+    mitte_[kAnfangsfelder[kYDX].ende() - kMitte] = ' ';
+    SchreibeFeld<kYDY>(mitte_, ydy, kMitte);
     ydx_ = x;
     ydy_ = y;
     gemerkt_ = true;
   }
   std::memcpy(z + kMitte, mitte_, sizeof mitte_);
   z[kAnfangsfelder[kYDY].ende()] = ' ';
-  SchreibeFeld<kH>(z, hmod);
+  SchreibeFeld<kHoehe>(z, hmod);
 }
 
 std::size_t Zeilenanfang::ersetze(char* ziel, std::string_view satz, std::int32_t ix, std::int32_t iy,
