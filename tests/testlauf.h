@@ -293,6 +293,15 @@ class Hintergrundlauf {
     ein_ = -1;
   }
 
+  // Whether the run has ended, without waiting; status as warte() gives it.
+  bool beendet(int& status) {
+    int roh = 0;
+    if (waitpid(pid_, &roh, WNOHANG) != pid_) return false;
+    beendet_ = true;
+    status = WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
+    return true;
+  }
+
   // Waits for the end: the exit status, or minus the signal that ended it.
   int warte() {
     int roh = 0;

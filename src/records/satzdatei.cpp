@@ -249,10 +249,17 @@ bool Ausgabedatei::bereite(const std::string& name) {
 }
 
 bool Ausgabedatei::oeffne(const std::string& name) {
-  return bereite(name) && nimm(OeffneZumSchreiben(name), name);
+  if (!bereite(name) || !nimm(OeffneZumSchreiben(name), name)) return false;
+  if (LeereDatei(datei_)) return true;
+  const int fehler = errno;
+  schliesseStill();
+  errno = fehler;
+  return false;
 }
 
-bool Ausgabedatei::oeffneZumErsetzen(const std::string& name) {
+bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt,
+                                     bool* getroffen) {
+  if (getroffen) *getroffen = false;
   if (!bereite(name)) return false;
   std::FILE* datei;
   {
@@ -261,7 +268,21 @@ bool Ausgabedatei::oeffneZumErsetzen(const std::string& name) {
     datei = OeffneZumErsetzen(name, vorlaeufig_);
     if (vorlaeufig_.da()) MerkeVorlaeufigeDatei(vorlaeufig_);
   }
-  return nimm(datei, name);
+  if (!datei && vorlaeufig_.amOrt) datei = OeffneZumSchreiben(name);
+  if (!nimm(datei, name)) return false;
+  // Judged on what was opened, before anything of it is lost: the name may
+  // have been made a link to the input since the control file was read.
+  const bool trifft = std::any_of(geschuetzt.begin(), geschuetzt.end(), [&](const std::string& g) {
+    return vorlaeufig_.da() ? Dieselbe(vorlaeufig_.ziel, g) : FuehrtZurDatei(g, datei_);
+  });
+  if (trifft || (!vorlaeufig_.da() && !LeereDatei(datei_))) {
+    const int fehler = errno;
+    schliesseStill();
+    if (trifft && getroffen) *getroffen = true;
+    errno = fehler;
+    return false;
+  }
+  return true;
 }
 
 bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
@@ -270,8 +291,10 @@ bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
 }
 
 void Ausgabedatei::leereGesperrte(const char* ort) {
-  if (!LeereGesperrte(datei_)) scheitere(errno, "truncate", ort);
+  if (!LeereDatei(datei_)) scheitere(errno, "truncate", ort);
 }
+
+bool Ausgabedatei::fuehrtHierhin(const std::string& name) const { return datei_ && FuehrtZurDatei(name, datei_); }
 
 void Ausgabedatei::scheitere(int fehler, const char* operation, const char* ort) const {
   throw Dateifehler(name_, operation, fehler, ort);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -168,8 +169,11 @@ class Ausgabedatei : public OffeneDatei {
   // Opens an output that takes the place of the file of its name only
   // through ersetze(); closed otherwise, it leaves that file as it was (see
   // OeffneZumErsetzen in dateien.h). False with errno when it cannot be
-  // opened at all.
-  bool oeffneZumErsetzen(const std::string& name);
+  // opened at all; false with *getroffen set when what the name leads to
+  // by now is one of the files geschuetzt names (a link made while the tool
+  // ran, say), which is then left as it was.
+  bool oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt = {},
+                         bool* getroffen = nullptr);
 
   // Opens name locked against every other process, its contents as they
   // are; belegt tells that another process holds the lock. leereGesperrte
@@ -177,6 +181,11 @@ class Ausgabedatei : public OffeneDatei {
   // failure throws the file-operation fault (see ordnersperre.h).
   bool oeffneGesperrt(const std::string& name, bool& belegt);
   void leereGesperrte(const char* ort);
+
+  // name leads to the file open here (see FuehrtZurDatei in dateien.h).
+  bool fuehrtHierhin(const std::string& name) const;
+  // The file open here is a regular one, not a FIFO or a device.
+  bool gewoehnlich() const { return datei_ && IstGewoehnlich(datei_); }
 
   // Closes the file and puts it in place of the file of its name. A failure
   // throws the file-operation fault; that file is then left as it was.

@@ -106,11 +106,16 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   }
 
   Ausgabedatei ausgabe;
-  if (!ausgabe.oeffneZumErsetzen(Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout)))
-    return protokoll.fehler({kNichtSchreibbar});
+  const std::string ausgabename = Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout);
+  bool geschuetzt = false;
+  if (!ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), &geschuetzt))
+    return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
                     [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); }},
                    felder, ausgabe);
+  // Every byte handed over before interruptions are held: a FIFO whose
+  // reader stalls must not keep an interruption waiting.
+  ausgabe.schreibeDurch();
   // Once the output is in place, the success line must find its room: a
   // log on a full device would otherwise tell a failure over the new output.
   protokoll.reserviere({kErfolg});

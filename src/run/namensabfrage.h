@@ -9,8 +9,9 @@
 #include <string>
 
 // Writes "Please enter file name" and " UNIT 11:" to aus, reads one line from
-// ein, and repeats while the line is blank, its name (trailing blanks
-// dropped) longer than 255 characters or refused by annehmbar. Returns the name without trailing blanks; nothing
-// when ein ends first (no endless loop).
+// ein, and repeats while the line is blank (blanks and tabs alone), its
+// name (trailing blanks dropped) longer than 255 characters or refused by
+// annehmbar. Returns the name without trailing blanks; nothing when ein
+// ends first (no endless loop).
 std::optional<std::string> FrageDateinamen(std::istream& ein, std::ostream& aus,
                                            const std::function<bool(const std::string&)>& annehmbar);

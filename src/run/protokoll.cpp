@@ -17,16 +17,31 @@ void Protokoll::oeffne(const std::string& name) {
   throw fehler;
 }
 
-void Protokoll::schuetze(const std::string& datei, const char* rolle) { geschuetzt_.push_back({datei, rolle}); }
+void Protokoll::schuetze(const std::string& datei, const char* rolle) {
+  geschuetzt_.push_back({datei, rolle, false});
+}
+
+void Protokoll::schuetzeAusgabe(const std::string& datei) {
+  geschuetzt_.push_back({datei, "the output topography file", true});
+}
 
 void Protokoll::leere() {
   if (geleert_ || !datei_.offen()) return;
   constexpr const char* kOrt = "emptying the run log";
+  const bool eigene = IstEigeneDatei(datei_.name()) && datei_.fuehrtHierhin(datei_.name());
   for (const Geschuetzt& g : geschuetzt_) {
-    if (!Dieselbe(datei_.name(), g.datei) || IstEigeneDatei(datei_.name())) continue;
+    std::string grund;
+    if (g.datei.empty()) {
+      if (g.ausgabe && !eigene && datei_.gewoehnlich())
+        grund = "the run log is a link, and the output topography file's name is yet to be asked for: "
+                "emptying the log might destroy that file; it is left as it is";
+    } else if (datei_.fuehrtHierhin(g.datei) && !(g.ausgabe && eigene)) {
+      grund = "the run log is " + std::string(g.rolle) + " " + ZeigeDateinamen(g.datei) +
+              " (by a link or another name), which emptying it would destroy; it is left as it is";
+    }
+    if (grund.empty()) continue;
     Laufzeitfehler fehler = Dateifehler(datei_.name(), "truncate", 0, kOrt);
-    fehler.grund = "the run log is a link to " + std::string(g.rolle) + " " + ZeigeDateinamen(g.datei) +
-                   ", which emptying it would destroy; it is left as it is";
+    fehler.grund = std::move(grund);
     throw fehler;
   }
   datei_.leereGesperrte(kOrt);

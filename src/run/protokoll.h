@@ -18,17 +18,20 @@ class Protokoll {
   // file-operation fault. The previous lines stay until the log is emptied.
   void oeffne(const std::string& name);
 
-  // A file of the run that the log must not lead to through a link:
-  // emptying the log would destroy it. A log by its own name alone (no
-  // symbolic link, no further hard link) is the log whatever names it: the
-  // output the control file names as the log itself, say, which its own
-  // FEHLER line refuses.
+  // A file of the run that emptying the log would destroy: the log must not
+  // be it, by whatever name, link or mount.
   void schuetze(const std::string& datei, const char* rolle);
+  // The output, which alone may be the log by the log's own name (no
+  // symbolic link, no further hard link): its FEHLER line refuses that. An
+  // empty name is an output yet to be asked for, which a log that is a
+  // link might lead to.
+  void schuetzeAusgabe(const std::string& datei);
 
   // Empties the log once, before its first line: a regular file is cut to
-  // nothing, a FIFO or a device is written as it is. A log that leads to one
-  // of the files to protect throws the file-operation fault that names it,
-  // and nothing is emptied. Every writing member empties first.
+  // nothing, a FIFO or a device is written as it is. A log that is one of
+  // the files to protect throws the file-operation fault that names it, and
+  // nothing is emptied. Every writing member empties first. The open log is
+  // judged, not what its name leads to by now.
   void leere();
 
   void schreibe(std::initializer_list<Wert> zeile);
@@ -49,6 +52,7 @@ class Protokoll {
   struct Geschuetzt {
     std::string datei;
     const char* rolle;
+    bool ausgabe;
   };
 
   Ausgabedatei datei_;

@@ -19,7 +19,6 @@ constexpr const char* kFormatName =
     "FEHLER in Datei Kragenglaetter.inp: Ung\xFCltiges Datenformat f\xFCr Dateinamen";
 constexpr const char* kFormatGanzzahl =
     "FEHLER in Datei Kragenglaetter.inp: Ung\xFCltiges Datenformat f\xFCr Integerzahlen";
-constexpr const char* kGleich = "FEHLER: input = output unzul\xE4ssig";
 constexpr const char* kDurchlaeufe =
     "FEHLER: Anzahl der Glaettungsdurchlaeufe (=Variable iAnzahlGlaettungsdurchlaeufe) muss "
     "gr\xF6\xDF" "er gleich 10 sein";
@@ -77,7 +76,8 @@ std::optional<Fehlerzeile> LeseSteuerdatei(const Arbeitsordner& ordner, Protokol
   OhneBytereihenfolgemarke(werte.cInputTopDatei);
   protokoll.schuetze(ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei))), "the input topography file");
   if (auto fehler = FehlerBeimLesen(protokoll, LeseTextsatz(datei, werte.cOutputTopDatei), kFormatName)) return fehler;
-  protokoll.schuetze(ordner.datei(std::string(OhneEndblanks(werte.cOutputTopDatei))), "the output topography file");
+  const std::string_view ausgabename = OhneEndblanks(werte.cOutputTopDatei);
+  protokoll.schuetzeAusgabe(ausgabename.empty() ? std::string() : ordner.datei(std::string(ausgabename)));
   protokoll.leere();
   if (auto fehler = FehlerBeimLesen(protokoll, LeseGanzzahl(datei, werte.iAnzahlKragenreihen), kFormatGanzzahl))
     return fehler;

@@ -16,6 +16,8 @@
 
 inline constexpr const char* kSteuerdatei = "Kragenglaetter.inp";
 inline constexpr const char* kProtokoll = "Kragenglaetter.log";
+// The FEHLER line of an output that would destroy one of the run's files.
+inline constexpr const char* kGleich = "FEHLER: input = output unzul\xE4ssig";
 
 struct Steuerwerte {
   // The two names as read: at least kTextlaenge characters, padded with blanks.

@@ -139,17 +139,32 @@ bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> 
   return false;
 }
 
+bool FuehrtZurDatei(const std::string& name, std::FILE* datei) {
+  Dateikennung kn, kd;
+  return name.find('\0') == std::string::npos && KennungDesNamens(DateiDesStroms(name), kn) &&
+         KennungDerDatei(datei, kd) && kn.geraet == kd.geraet && kn.knoten == kd.knoten;
+}
+
 bool IstEigeneDatei(const std::string& name) {
   return Benutzbar(name) && ArtDerDatei(name, false) == Dateiart::Einfach;
 }
+
+namespace {
+
+std::FILE* AmOrt(Vorlaeufig& vorlaeufig) {
+  vorlaeufig.amOrt = true;
+  return nullptr;
+}
+
+}  // namespace
 
 std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
   if (!Benutzbar(name)) return nullptr;
   const fs::path ziel = Linkziel(name);
-  if (!ziel.has_filename()) return OeffneZumSchreiben(name);
+  if (!ziel.has_filename()) return AmOrt(vorlaeufig);
   const Dateiart art = ArtDerDatei(ziel.string());
-  if (art == Dateiart::Anders) return OeffneZumSchreiben(name);
+  if (art == Dateiart::Anders) return AmOrt(vorlaeufig);
   const bool da = art == Dateiart::Einfach;
   // A file that refuses to be written stays refused, although its folder
   // would take the new file.
@@ -161,6 +176,6 @@ std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
   }
   // Only a folder that takes no new file at all is written in place: any
   // other failure would tear the previous output if the run then failed.
-  if (errno == EACCES || errno == EPERM) return OeffneZumSchreiben(name);
+  if (errno == EACCES || errno == EPERM) return AmOrt(vorlaeufig);
   return nullptr;
 }

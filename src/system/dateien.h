@@ -23,10 +23,20 @@ struct Systemgriff {
   explicit operator bool() const { return wert != -1; }
 };
 
-// For reading from the start, and for writing in place (created when
-// absent, emptied when present).
+// For reading from the start, and for writing in place: created when
+// absent, its contents as they are until LeereDatei, so that what an open
+// reached can be checked before anything of it is lost.
 std::FILE* OeffneZumLesen(const std::string& name);
 std::FILE* OeffneZumSchreiben(const std::string& name);
+
+// Empties a file opened for writing, before anything is written to it: a
+// regular file is cut to nothing, a FIFO or a device is written as it is.
+// False with errno.
+bool LeereDatei(std::FILE* datei);
+
+// The open file is a regular file (on Windows a disk file), not a FIFO, a
+// device or a console.
+bool IstGewoehnlich(std::FILE* datei);
 
 // Hands n bytes to the system; 0, or the errno of a write that failed
 // (after writing what it could).
@@ -70,6 +80,9 @@ bool KennungDesNamens(const std::string& name, Dateikennung& kennung);
 bool Dieselbe(const std::string& a, const std::string& b);
 // name leads to one of the existing files geschuetzt names.
 bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> geschuetzt);
+// name leads to the open file itself, whatever name it was opened by: what
+// was opened is judged, not what a name may lead to by now.
+bool FuehrtZurDatei(const std::string& name, std::FILE* datei);
 // name is a regular file by that name alone: no symbolic link, no further
 // hard link, no device, FIFO or folder.
 bool IstEigeneDatei(const std::string& name);
@@ -89,21 +102,23 @@ struct Vorlaeufig {
   // POSIX: ziel's folder, and a second descriptor of a file without a name.
   // Windows: the file's handle, opened so that it can be deleted while open.
   Systemgriff ordner, griff;
+  bool amOrt = false;  // no temporary file: the target is written in place
   bool da() const { return static_cast<bool>(ordner) || static_cast<bool>(griff); }
 };
 
 // Opens name for writing so that it replaces the file of that name only
 // through SetzeAnDieStelle: that file is the one a write under the name
 // would reach (a symbolic link is followed and stays a link), and an
-// existing one lends its permission bits. Written in place instead, with
-// vorlaeufig not da(), as a plain open for writing would: an existing
-// target that is not a regular file (a device, a FIFO) or that has further
-// hard links (renaming would part it from them), and an output whose folder
-// takes no new file at all (EACCES or EPERM there) although the output can
-// be opened. nullptr with errno when it cannot be opened: the cases of a
-// plain open, and a temporary file that cannot be had for another reason
-// (which would tear the previous output if the run then failed). Signals
-// must be held (unterbrechung.h) until the caller has registered it.
+// existing one lends its permission bits. Signals must be held
+// (unterbrechung.h) until the caller has registered it.
+// nullptr with vorlaeufig.amOrt where the name is to be written in place,
+// by OeffneZumSchreiben: an existing target that is not a regular file (a
+// device, a FIFO) or that has further hard links (renaming would part it
+// from them), and an output whose folder takes no new file at all (EACCES
+// or EPERM there). The caller opens it outside any hold of signals, since
+// opening a FIFO waits for its reader. nullptr with errno otherwise: a
+// temporary file that cannot be had for another reason would tear the
+// previous output if the run then failed.
 std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig);
 
 // Puts the temporary file, once its FILE is closed, in its target's place;

@@ -40,11 +40,10 @@ std::string DateiDesStroms(const std::string& name);
 // when that fails.
 std::FILE* AlsDatei(Systemgriff griff);
 
-// An existing file opened for writing and emptied, without asking to create
-// it: Linux refuses a creating open of another user's file in a sticky
-// folder (fs.protected_regular) although the file itself may be written.
-// nullptr with errno ENOENT where there is none (always on Windows, which
-// has no such rule).
+// An existing file opened for writing, its contents as they are, without
+// asking to create it: Linux refuses a creating open of another user's file
+// in a sticky folder (fs.protected_regular) although the file itself may be
+// written. nullptr with errno ENOENT where there is none.
 std::FILE* OeffneVorhandeneZumSchreiben(const std::string& name);
 
 // The short hidden name of a temporary file, random each time.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -78,8 +79,20 @@ std::FILE* AlsDatei(Systemgriff griff) {
 }
 
 std::FILE* OeffneVorhandeneZumSchreiben(const std::string& name) {
-  const int fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
   return fd >= 0 ? AlsDatei({fd}) : nullptr;
+}
+
+bool IstGewoehnlich(std::FILE* datei) {
+  struct stat st;
+  return fstat(fileno(datei), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool LeereDatei(std::FILE* datei) {
+  struct stat st;
+  const int fd = fileno(datei);
+  if (fstat(fd, &st) != 0) return false;
+  return !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0;
 }
 
 std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
@@ -218,13 +231,20 @@ std::FILE* ZweiterZugang(std::FILE* datei) {
 }
 
 bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
-#ifdef FALLOC_FL_KEEP_SIZE
   struct stat st;
   if (fstat(fileno(datei), &st) != 0) return true;
+  // Room set aside beyond the end does not count against the file-size
+  // limit; the write past it would fail halfway.
+  struct rlimit grenze;
+  if (S_ISREG(st.st_mode) && getrlimit(RLIMIT_FSIZE, &grenze) == 0 && grenze.rlim_cur != RLIM_INFINITY &&
+      static_cast<std::uint64_t>(st.st_size) + bytes > static_cast<std::uint64_t>(grenze.rlim_cur)) {
+    errno = EFBIG;
+    return false;
+  }
+#ifdef FALLOC_FL_KEEP_SIZE
   if (fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes)) == 0) return true;
   return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 #else
-  (void)datei, (void)bytes;
   return true;
 #endif
 }

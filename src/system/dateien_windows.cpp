@@ -163,9 +163,26 @@ bool IstGeraetename(const std::string& name) {
 
 }  // namespace
 
-std::FILE* OeffneVorhandeneZumSchreiben(const std::string&) {
-  errno = ENOENT;
-  return nullptr;
+std::FILE* OeffneVorhandeneZumSchreiben(const std::string& name) {
+  HANDLE griff = CreateFileW(Breit(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (griff == INVALID_HANDLE_VALUE) {
+    errno = WindowsFehler();
+    return nullptr;
+  }
+  return AlsDatei({reinterpret_cast<std::intptr_t>(griff)});
+}
+
+bool IstGewoehnlich(std::FILE* datei) {
+  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)))) == FILE_TYPE_DISK;
+}
+
+bool LeereDatei(std::FILE* datei) {
+  if (!IstGewoehnlich(datei)) return true;
+  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  if (SetEndOfFile(griff)) return true;
+  errno = WindowsFehler();
+  return false;
 }
 
 Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {

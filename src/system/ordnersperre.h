@@ -10,9 +10,5 @@
 // Windows); its contents stay as they are. The lock ends with the file, and
 // with its process, so a killed run never blocks the next one. nullptr with
 // errno on failure; belegt tells that another process holds the lock.
+// LeereDatei (dateien.h) empties it.
 std::FILE* OeffneGesperrt(const std::string& name, bool& belegt);
-
-// Empties a file opened so, before anything is written to it: a regular
-// file is cut to nothing, a FIFO or a device is written as it is. False with
-// errno.
-bool LeereGesperrte(std::FILE* datei);

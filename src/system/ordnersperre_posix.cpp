@@ -29,10 +29,3 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
   }
   return AlsDatei({fd});
 }
-
-bool LeereGesperrte(std::FILE* datei) {
-  struct stat st;
-  const int fd = fileno(datei);
-  if (fstat(fd, &st) != 0) return false;
-  return !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0;
-}

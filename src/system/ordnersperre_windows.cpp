@@ -28,11 +28,3 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
   }
   return AlsDatei({reinterpret_cast<std::intptr_t>(griff)});
 }
-
-bool LeereGesperrte(std::FILE* datei) {
-  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
-  if (GetFileType(griff) != FILE_TYPE_DISK) return true;
-  if (SetEndOfFile(griff)) return true;
-  errno = WindowsFehler();
-  return false;
-}

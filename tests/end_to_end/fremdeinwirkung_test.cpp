@@ -1,12 +1,15 @@
 // Runs disturbed from outside, end to end: a second run started in a folder
 // where a run is active, and a run interrupted by a signal while it waits.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "testlauf.h"
 
@@ -79,6 +82,33 @@ TEST(Fremdeinwirkung, SigtermAnDerNamensabfrageLaesstDieAlteAusgabe) {
   const std::string protokoll = wd.lies("Kragenglaetter.log");
   EXPECT_NE(protokoll.find("erfolgreich gelesen"), std::string::npos) << protokoll;
   EXPECT_EQ(protokoll.find("erfolgreich geschrieben"), std::string::npos) << protokoll;
+}
+
+// A FIFO as the output waits for its reader as FIFOs do, but an
+// interruption still ends that wait: the open is not one of the steps that
+// hold interruptions back.
+TEST(Fremdeinwirkung, SigtermBeendetDasWartenAufDenLeserEinerFifo) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX signals";
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.fifo\r\n10\r\n10\r\n");
+  ASSERT_EQ(mkfifo((wd.pfad() / "glatt.fifo").c_str(), 0600), 0);
+
+  Hintergrundlauf lauf(wd);
+  // The log's line after reading comes just before the output is opened.
+  const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (wd.lies("Kragenglaetter.log").find("erfolgreich gelesen") == std::string::npos && std::chrono::steady_clock::now() < frist)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Sent until the run ends, for a minute at most: a held signal never would.
+  int status = 0;
+  for (bool beendet = false; !beendet && std::chrono::steady_clock::now() < frist + std::chrono::seconds(60);) {
+    kill(lauf.pid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    beendet = lauf.beendet(status);
+  }
+  EXPECT_EQ(status, -SIGTERM);
+  EXPECT_EQ(Auflistung(wd.pfad()), (std::set<std::string>{"Kragenglaetter.inp", "Kragenglaetter.log",
+                                                           "gelaende.top", "glatt.fifo"}));
 }
 
 // A diagnostic, a strict FEHLER line or the name prompt written into a pipe

@@ -207,7 +207,10 @@ TEST(Protokoll, OrdnerStattProtokollEndetMitStatus12) {
 // status 12 and a diagnostic naming that file, and every file of the folder
 // stays as it was; a FIFO and a device are written as they are.
 enum class Protokollart { SymlinkAufEingabe, HardlinkAufEingabe, SymlinkAufSteuerdatei, HardlinkAufSteuerdatei,
-                          SymlinkAufAusgabe, HardlinkAufAusgabe, Fifo, DevNull };
+                          SymlinkAufAusgabe, HardlinkAufAusgabe, Fifo, DevNull,
+                          // the control file a link to the log; the log named as the input;
+                          // a link to the output whose name is yet to be asked for
+                          SteuerdateiAufProtokoll, ProtokollAlsEingabe, SymlinkAufAusgabeOhneNamen };
 
 struct Protokollfall {
   const char* name;
@@ -239,7 +242,7 @@ TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
   // Symbolic links and FIFOs are what a POSIX system has; Wine shows links
   // as the files they lead to.
   if (UnterWine() && fall.art != HardlinkAufEingabe && fall.art != HardlinkAufSteuerdatei &&
-      fall.art != HardlinkAufAusgabe)
+      fall.art != HardlinkAufAusgabe && fall.art != ProtokollAlsEingabe)
     GTEST_SKIP() << "POSIX file kinds";
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
@@ -247,6 +250,7 @@ TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
   wd.schreibe("glatt.top", "the previous output\r\n");
   const auto ziel = [&](const char* name) { return wd.pfad() / name; };
   const auto log = ziel("Kragenglaetter.log");
+  std::string frage;  // typed at the name prompt
   switch (fall.art) {
     case SymlinkAufEingabe: std::filesystem::create_symlink("gelaende.top", log); break;
     case HardlinkAufEingabe: std::filesystem::create_hard_link(ziel("gelaende.top"), log); break;
@@ -256,6 +260,19 @@ TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
     case HardlinkAufAusgabe: std::filesystem::create_hard_link(ziel("glatt.top"), log); break;
     case Fifo: ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); break;
     case DevNull: std::filesystem::create_symlink("/dev/null", log); break;
+    case SteuerdateiAufProtokoll:
+      std::filesystem::rename(ziel("Kragenglaetter.inp"), log);
+      std::filesystem::create_symlink("Kragenglaetter.log", ziel("Kragenglaetter.inp"));
+      break;
+    case ProtokollAlsEingabe:
+      std::filesystem::rename(ziel("gelaende.top"), log);
+      wd.schreibe("Kragenglaetter.inp", "Kragenglaetter.log\r\nglatt.top\r\n10\r\n10\r\n");
+      break;
+    case SymlinkAufAusgabeOhneNamen:
+      wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
+      std::filesystem::create_symlink("glatt.top", log);
+      frage = "glatt.top\n";
+      break;
   }
   const auto vorher = Inhalte(wd);
 
@@ -270,7 +287,7 @@ TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
       gelesen.assign(std::istreambuf_iterator<char>(fifo), {});
       gelesenFertig = true;
     });
-  const Laufergebnis lauf = wd.starte();
+  const Laufergebnis lauf = wd.starte(frage);
   while (leser.joinable() && !gelesenFertig) {
     if (const int fd = open(log.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -300,25 +317,18 @@ TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
 INSTANTIATE_TEST_SUITE_P(
     Protokoll, ProtokollAlsVerknuepfung,
     testing::Values(
-        Protokollfall{"SymlinkAufEingabe", Protokollart::SymlinkAufEingabe, 12, "link to the input topography file"},
-        Protokollfall{"HardlinkAufEingabe", Protokollart::HardlinkAufEingabe, 12, "link to the input topography file"},
-        Protokollfall{"SymlinkAufSteuerdatei", Protokollart::SymlinkAufSteuerdatei, 12, "link to the control file"},
-        Protokollfall{"HardlinkAufSteuerdatei", Protokollart::HardlinkAufSteuerdatei, 12, "link to the control file"},
-        Protokollfall{"SymlinkAufAusgabe", Protokollart::SymlinkAufAusgabe, 12, "link to the output topography file"},
-        Protokollfall{"HardlinkAufAusgabe", Protokollart::HardlinkAufAusgabe, 12, "link to the output topography file"},
+        Protokollfall{"SymlinkAufEingabe", Protokollart::SymlinkAufEingabe, 12, "is the input topography file"},
+        Protokollfall{"HardlinkAufEingabe", Protokollart::HardlinkAufEingabe, 12, "is the input topography file"},
+        Protokollfall{"SymlinkAufSteuerdatei", Protokollart::SymlinkAufSteuerdatei, 12, "is the control file"},
+        Protokollfall{"HardlinkAufSteuerdatei", Protokollart::HardlinkAufSteuerdatei, 12, "is the control file"},
+        Protokollfall{"SymlinkAufAusgabe", Protokollart::SymlinkAufAusgabe, 12, "is the output topography file"},
+        Protokollfall{"HardlinkAufAusgabe", Protokollart::HardlinkAufAusgabe, 12, "is the output topography file"},
         Protokollfall{"FifoMitLeser", Protokollart::Fifo, 0, ""},
-        Protokollfall{"DevNull", Protokollart::DevNull, 0, ""}),
+        Protokollfall{"DevNull", Protokollart::DevNull, 0, ""},
+        Protokollfall{"SteuerdateiAufProtokoll", Protokollart::SteuerdateiAufProtokoll, 12, "is the control file"},
+        Protokollfall{"ProtokollAlsEingabe", Protokollart::ProtokollAlsEingabe, 12, "is the input topography file"},
+        Protokollfall{"SymlinkAufAusgabeOhneNamen", Protokollart::SymlinkAufAusgabeOhneNamen, 12,
+                      "name is yet to be asked for"}),
     [](const testing::TestParamInfo<Protokollfall>& info) { return info.param.name; });
-
-// A plain log that is also named as the input is the log: emptied, not
-// kept with a previous run's success line at its end.
-TEST(Protokoll, EigenesProtokollAlsEingabeWirdGeleert) {
-  Arbeitsverzeichnis wd;
-  wd.schreibe("Kragenglaetter.inp", "Kragenglaetter.log\r\nglatt.top\r\n10\r\n10\r\n");
-  wd.schreibe("Kragenglaetter.log", " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n");
-  const Laufergebnis lauf = wd.starte();
-  EXPECT_NE(lauf.status, 0);
-  EXPECT_EQ(wd.lies("Kragenglaetter.log").find("erfolgreich"), std::string::npos);
-}
 
 }  // namespace

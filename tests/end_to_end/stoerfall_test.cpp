@@ -308,6 +308,28 @@ TEST_F(Stoerfall, GrenzenUndOrdnerDieNichtAllesErlauben) {
   EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n");
   EXPECT_EQ(Auflistung(wd.pfad()).size(), 4u);
 
+  // A limit that a device as the output never meets but that the success
+  // line would cross (the input's name, longer by ./, fills the log up to
+  // just below 512 bytes, the shell's 'ulimit -f 1'): the room set aside
+  // beyond a file's end does not count, so the line is refused whole rather
+  // than logged halfway.
+  {
+    wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n/dev/null\r\n10\r\n10\r\n");
+    ASSERT_EQ(wd.starte().status, 0);
+    const std::size_t erfolg = std::string(" Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n").size();
+    const std::size_t davor = Protokoll().size() - erfolg;
+    ASSERT_LT(davor, 500u);
+    std::string umweg;
+    while (davor + umweg.size() < 510) umweg += "./";
+    wd.schreibe("Kragenglaetter.inp", umweg + "gelaende.top\r\n/dev/null\r\n10\r\n10\r\n");
+    const Laufergebnis voll = wd.starte("", true, "ulimit -f 1 && " + Pruefling());
+    EXPECT_EQ(voll.status, 12) << voll.fehler;
+    EXPECT_NE(voll.fehler.find("File too large"), std::string::npos) << voll.fehler;
+    EXPECT_TRUE(Protokoll().ends_with("\r\n")) << Protokoll();
+    EXPECT_EQ(Protokoll().find("erfolgreich geschrieben"), std::string::npos);
+    wd.schreibe("Kragenglaetter.inp", Steuer());
+  }
+
   // A name longer than the folder takes: refused at once, not after writing.
   const Laufergebnis lang = Starte(top, Steuer(std::string(256, 'o')));
   EXPECT_EQ(lang.status, 0) << lang.fehler;

@@ -1,5 +1,5 @@
 // Runs disturbed at an exact moment: the input replaced or rewritten under
-// the running tool, a signal before the output is put in place and one in
+// the running tool, the output's name made a link to the input, a signal before the output is put in place and one in
 // the window between that and the success line. Each run is a whole job in
 // a child process, stopped at its moment by the test hook; it must end with
 // the previous output (or none) and no stray file, or with its success
@@ -29,6 +29,7 @@ namespace {
 const std::string kSteuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
 const std::string kAlt = "alte Ausgabe\r\n";
 const std::string kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n";
+const std::string kGleichZeile = " FEHLER: input = output unzul\xE4ssig\r\n";
 
 // The input with another height in its last record, the same size.
 std::string Verschoben(std::string top) {
@@ -53,7 +54,9 @@ int LaufImKind(const Arbeitsverzeichnis& wd, const std::function<void(Pruefpunkt
   return WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
 }
 
-enum class Tat { Ersetze, Ueberschreibe, Verkuerze, Signal };
+enum class Tat { Ersetze, Ueberschreibe, Verkuerze, Signal, SymlinkAufEingabe, HardlinkAufEingabe };
+
+bool MachtLink(Tat tat) { return tat == Tat::SymlinkAufEingabe || tat == Tat::HardlinkAufEingabe; }
 
 struct Eingriff {
   const char* name;
@@ -76,15 +79,25 @@ std::string Nachher(const Eingriff& fall, const std::string& top) {
     case Tat::Verkuerze:
       return Verschoben(top).substr(0, top.size() - 20);
     case Tat::Signal:
+    case Tat::SymlinkAufEingabe:
+    case Tat::HardlinkAufEingabe:
       break;
   }
   return top;
 }
 
 // An editor's save under the input's name in one step, or a later save in
-// place; or a signal.
+// place; the output's name made a link to the input; or a signal.
 void Tue(const Eingriff& fall, const Arbeitsverzeichnis& wd) {
   const fs::path pfad = wd.pfad() / "gelaende.top";
+  if (MachtLink(fall.tat)) {
+    fs::remove(wd.pfad() / "glatt.top");
+    if (fall.tat == Tat::SymlinkAufEingabe)
+      fs::create_symlink("gelaende.top", wd.pfad() / "glatt.top");
+    else
+      fs::create_hard_link(pfad, wd.pfad() / "glatt.top");
+    return;
+  }
   const std::string neu = Nachher(fall, wd.lies("gelaende.top"));
   if (fall.tat == Tat::Ersetze) {
     wd.schreibe("neu.top", neu);
@@ -116,7 +129,10 @@ TEST_P(Eingriffe, AlteAusgabeOderErfolg) {
   const std::string protokoll = wd.lies("Kragenglaetter.log");
   EXPECT_EQ(protokoll.ends_with(kErfolg), fall.erfolg) << protokoll;
   EXPECT_NE(protokoll.find("erfolgreich gelesen"), std::string::npos) << protokoll;
-  if (fall.erfolg) {
+  if (MachtLink(fall.tat)) {
+    EXPECT_TRUE(protokoll.ends_with(kGleichZeile)) << protokoll;
+    EXPECT_EQ(wd.lies("glatt.top"), top);
+  } else if (fall.erfolg) {
     EXPECT_NE(wd.lies("glatt.top"), kAlt);
     wd.pruefeRueckweg("");
   } else {
@@ -143,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         Eingriff{"SighupVorDemErsetzen", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGHUP, -SIGHUP, true},
         Eingriff{"SigintVorDemErsetzenBenannt", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGINT, -SIGINT, true,
                  false},
-        Eingriff{"SigkillVorDemErsetzen", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGKILL, -SIGKILL, false}),
+        Eingriff{"SigkillVorDemErsetzen", Pruefpunkt::VorDemErsetzen, Tat::Signal, SIGKILL, -SIGKILL, false},
+        // The name checked when the control file was read leads to the input by
+        // the time the output is opened: refused, the input left whole.
+        Eingriff{"AusgabeWirdSymlinkAufEingabe", Pruefpunkt::EingabeGelesen, Tat::SymlinkAufEingabe, 0, 0, false},
+        Eingriff{"AusgabeWirdHardlinkAufEingabe", Pruefpunkt::EingabeGelesen, Tat::HardlinkAufEingabe, 0, 0,
+                 false}),
     [](const testing::TestParamInfo<Eingriff>& info) { return info.param.name; });
 
 }  // namespace
