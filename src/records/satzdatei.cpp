@@ -285,9 +285,9 @@ bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const st
   return true;
 }
 
-bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt) {
-  belegt = false;
-  return bereite(name) && nimm(OeffneGesperrt(name, belegt), name);
+bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) {
+  belegt = erzeugt = false;
+  return bereite(name) && nimm(OeffneGesperrt(name, belegt, erzeugt), name);
 }
 
 void Ausgabedatei::leereGesperrte(const char* ort) {

@@ -176,10 +176,11 @@ class Ausgabedatei : public OffeneDatei {
                          bool* getroffen = nullptr);
 
   // Opens name locked against every other process, its contents as they
-  // are; belegt tells that another process holds the lock. leereGesperrte
+  // are; belegt tells that another process holds the lock, erzeugt that
+  // the open created the file. leereGesperrte
   // empties it (a FIFO or a device excepted) before anything is written; a
   // failure throws the file-operation fault (see ordnersperre.h).
-  bool oeffneGesperrt(const std::string& name, bool& belegt);
+  bool oeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt);
   void leereGesperrte(const char* ort);
 
   // name leads to the file open here (see FuehrtZurDatei in dateien.h).

@@ -1,6 +1,7 @@
 #include "run/protokoll.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,7 @@
 
 void Protokoll::oeffne(const std::string& name) {
   bool belegt = false;
-  if (datei_.oeffneGesperrt(name, belegt)) return;
+  if (datei_.oeffneGesperrt(name, belegt, erzeugt_)) return;
   Laufzeitfehler fehler = Dateifehler(name, belegt ? "lock" : "open", errno, "opening the run log");
   if (belegt) fehler.grund = "another run holds this working folder";
   throw fehler;
@@ -40,6 +41,12 @@ void Protokoll::leere() {
               " (by a link or another name), which emptying it would destroy; it is left as it is";
     }
     if (grund.empty()) continue;
+    // A log this run created through a link that led nowhere goes again.
+    if (erzeugt_) {
+      std::error_code f;
+      const std::filesystem::path pfad = std::filesystem::canonical(datei_.name(), f);
+      if (!f && datei_.fuehrtHierhin(pfad.string())) std::filesystem::remove(pfad, f);
+    }
     Laufzeitfehler fehler = Dateifehler(datei_.name(), "truncate", 0, kOrt);
     fehler.grund = std::move(grund);
     throw fehler;

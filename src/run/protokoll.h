@@ -58,4 +58,5 @@ class Protokoll {
   Ausgabedatei datei_;
   std::vector<Geschuetzt> geschuetzt_;
   bool geleert_ = false;
+  bool erzeugt_ = false;  // the open created the log
 };

@@ -9,8 +9,8 @@
 
 #include "system/dateien_plattform.h"
 
-std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
-  belegt = false;
+std::FILE* OeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) {
+  belegt = erzeugt = false;
   if (name.find('\0') != std::string::npos) {
     errno = EINVAL;
     return nullptr;
@@ -18,9 +18,14 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
   // An existing log without asking to create it, which a sticky folder may
   // refuse for another user's file (fs.protected_regular).
   int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    erzeugt = fd >= 0;
+  }
   if (fd < 0) return nullptr;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  struct stat st;
+  const bool geraet = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  if (!geraet && flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int fehler = errno;
     belegt = fehler == EWOULDBLOCK;
     close(fd);

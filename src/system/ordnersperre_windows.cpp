@@ -13,8 +13,8 @@
 #include "system/dateien_plattform.h"
 #include "system/windows_hilfen.h"
 
-std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
-  belegt = false;
+std::FILE* OeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) {
+  belegt = erzeugt = false;
   if (name.find('\0') != std::string::npos) {
     errno = EINVAL;
     return nullptr;
@@ -26,5 +26,6 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt) {
     errno = WindowsFehler();
     return nullptr;
   }
+  erzeugt = GetLastError() != ERROR_ALREADY_EXISTS;
   return AlsDatei({reinterpret_cast<std::intptr_t>(griff)});
 }

@@ -48,6 +48,26 @@ TEST(Fremdeinwirkung, ZweiterLaufImSelbenOrdnerAendertNichts) {
   EXPECT_EQ(wd.starte("glatt2.top\n").status, 0);
 }
 
+// A device as the log is shared by every folder: a run holding it keeps no
+// run in another folder out.
+TEST(Fremdeinwirkung, EinGeraetAlsProtokollSperrtKeineAnderenOrdner) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX devices";
+  Arbeitsverzeichnis erster, zweiter;
+  for (const Arbeitsverzeichnis* wd : {&erster, &zweiter}) {
+    wd->schreibe("gelaende.top", EinfachesGitter(22, 22));
+    wd->schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
+    fs::create_symlink("/dev/null", wd->pfad() / "Kragenglaetter.log");
+  }
+  Hintergrundlauf wartend(erster);
+  ASSERT_TRUE(wartend.warteAufAusgabe("UNIT 11:"));
+  const Laufergebnis lauf = zweiter.starte("glatt.top\n");
+  EXPECT_EQ(lauf.status, 0) << lauf.fehler;
+  EXPECT_TRUE(zweiter.gibt("glatt.top"));
+  wartend.eingeben("glatt.top\n");
+  wartend.schliesseEingabe();
+  EXPECT_EQ(wartend.warte(), 0);
+}
+
 TEST(Fremdeinwirkung, EinGetoeteterLaufSperrtDenOrdnerNicht) {
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", EinfachesGitter(22, 22));

@@ -210,7 +210,9 @@ enum class Protokollart { SymlinkAufEingabe, HardlinkAufEingabe, SymlinkAufSteue
                           SymlinkAufAusgabe, HardlinkAufAusgabe, Fifo, DevNull,
                           // the control file a link to the log; the log named as the input;
                           // a link to the output whose name is yet to be asked for
-                          SteuerdateiAufProtokoll, ProtokollAlsEingabe, SymlinkAufAusgabeOhneNamen };
+                          SteuerdateiAufProtokoll, ProtokollAlsEingabe, SymlinkAufAusgabeOhneNamen,
+                          // a link to the output that is not there yet
+                          SymlinkAufNeueAusgabe };
 
 struct Protokollfall {
   const char* name;
@@ -267,6 +269,10 @@ TEST_P(ProtokollAlsVerknuepfung, LeertNurDasEigeneProtokoll) {
     case ProtokollAlsEingabe:
       std::filesystem::rename(ziel("gelaende.top"), log);
       wd.schreibe("Kragenglaetter.inp", "Kragenglaetter.log\r\nglatt.top\r\n10\r\n10\r\n");
+      break;
+    case SymlinkAufNeueAusgabe:
+      std::filesystem::remove(ziel("glatt.top"));
+      std::filesystem::create_symlink("glatt.top", log);
       break;
     case SymlinkAufAusgabeOhneNamen:
       wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n10\r\n10\r\n");
@@ -328,7 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
         Protokollfall{"SteuerdateiAufProtokoll", Protokollart::SteuerdateiAufProtokoll, 12, "is the control file"},
         Protokollfall{"ProtokollAlsEingabe", Protokollart::ProtokollAlsEingabe, 12, "is the input topography file"},
         Protokollfall{"SymlinkAufAusgabeOhneNamen", Protokollart::SymlinkAufAusgabeOhneNamen, 12,
-                      "name is yet to be asked for"}),
+                      "name is yet to be asked for"},
+        Protokollfall{"SymlinkAufNeueAusgabe", Protokollart::SymlinkAufNeueAusgabe, 12,
+                      "is the output topography file"}),
     [](const testing::TestParamInfo<Protokollfall>& info) { return info.param.name; });
 
 }  // namespace
