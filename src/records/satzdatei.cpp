@@ -258,7 +258,7 @@ bool Ausgabedatei::oeffne(const std::string& name) {
 }
 
 bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt,
-                                     bool* getroffen) {
+                                     std::span<const Dateikennung> offene, bool* getroffen) {
   if (getroffen) *getroffen = false;
   if (!bereite(name)) return false;
   std::FILE* datei;
@@ -271,10 +271,19 @@ bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const st
   if (!datei && vorlaeufig_.amOrt) datei = OeffneZumSchreiben(name);
   if (!nimm(datei, name)) return false;
   // Judged on what was opened, before anything of it is lost: the name may
-  // have been made a link to the input since the control file was read.
-  const bool trifft = std::any_of(geschuetzt.begin(), geschuetzt.end(), [&](const std::string& g) {
-    return vorlaeufig_.da() ? Dieselbe(vorlaeufig_.ziel, g) : FuehrtZurDatei(g, datei_);
-  });
+  // have been made a link to the input since the control file was read, or
+  // to the log after the log's own name was given to another file.
+  Dateikennung erreicht;
+  const bool bekannt = vorlaeufig_.da() ? KennungDesNamens(vorlaeufig_.ziel, erreicht)
+                                        : KennungDerDatei(datei_, erreicht);
+  const bool trifft =
+      std::any_of(geschuetzt.begin(), geschuetzt.end(),
+                  [&](const std::string& g) {
+                    return vorlaeufig_.da() ? Dieselbe(vorlaeufig_.ziel, g) : FuehrtZurDatei(g, datei_);
+                  }) ||
+      (bekannt && std::any_of(offene.begin(), offene.end(), [&](const Dateikennung& k) {
+         return k.geraet == erreicht.geraet && k.knoten == erreicht.knoten;
+       }));
   if (trifft || (!vorlaeufig_.da() && !LeereDatei(datei_))) {
     const int fehler = errno;
     schliesseStill();

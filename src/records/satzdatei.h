@@ -170,10 +170,11 @@ class Ausgabedatei : public OffeneDatei {
   // through ersetze(); closed otherwise, it leaves that file as it was (see
   // OeffneZumErsetzen in dateien.h). False with errno when it cannot be
   // opened at all; false with *getroffen set when what the name leads to
-  // by now is one of the files geschuetzt names (a link made while the tool
-  // ran, say), which is then left as it was.
+  // by now is one of the files geschuetzt names or one of the open files
+  // offene (a link made while the tool ran, say), which is then left as it
+  // was.
   bool oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt = {},
-                         bool* getroffen = nullptr);
+                         std::span<const Dateikennung> offene = {}, bool* getroffen = nullptr);
 
   // Opens name locked against every other process, its contents as they
   // are; belegt tells that another process holds the lock, erzeugt that
@@ -185,6 +186,8 @@ class Ausgabedatei : public OffeneDatei {
 
   // name leads to the file open here (see FuehrtZurDatei in dateien.h).
   bool fuehrtHierhin(const std::string& name) const;
+  // Of the file open here; false with errno.
+  bool kennungDerOffenen(Dateikennung& kennung) const { return datei_ && KennungDerDatei(datei_, kennung); }
   // The file open here is a regular one, not a FIFO or a device.
   bool gewoehnlich() const { return datei_ && IstGewoehnlich(datei_); }
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "records/laufzeitfehler.h"
 #include "records/textsatz.h"
@@ -107,8 +108,11 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
 
   Ausgabedatei ausgabe;
   const std::string ausgabename = Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout);
+  // The input as read and the log as opened, whatever their names lead to by now.
+  std::vector<Dateikennung> offene = {kopf.kennung};
+  if (Dateikennung log; protokoll.kennung(log)) offene.push_back(log);
   bool geschuetzt = false;
-  if (!ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), &geschuetzt))
+  if (!ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt))
     return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
                     [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); }},

@@ -14,8 +14,8 @@ std::optional<std::string> FrageDateinamen(std::istream& ein, std::ostream& aus,
     // A longer name cut short would name another file than the one typed;
     // blanks after it are no part of it.
     std::string name(OhneEndblanks(zeile));
-    // A line of blanks and tabs alone is as blank as an empty one.
-    if (name.size() > 255 || name.find_first_not_of(" \t") == std::string::npos) continue;
+    // A line of white space alone is as blank as an empty one.
+    if (name.size() > 255 || name.find_first_not_of(" \t\v\f") == std::string::npos) continue;
     if (annehmbar(name)) return name;
   }
 }

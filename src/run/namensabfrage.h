@@ -9,7 +9,7 @@
 #include <string>
 
 // Writes "Please enter file name" and " UNIT 11:" to aus, reads one line from
-// ein, and repeats while the line is blank (blanks and tabs alone), its
+// ein, and repeats while the line is blank (white space alone), its
 // name (trailing blanks dropped) longer than 255 characters or refused by
 // annehmbar. Returns the name without trailing blanks; nothing when ein
 // ends first (no endless loop).

@@ -55,11 +55,7 @@ void Protokoll::leere() {
   geleert_ = true;
 }
 
-void Protokoll::schreibe(std::initializer_list<Wert> zeile) {
-  leere();
-  datei_.schreibeSatz(FormatiereListe(zeile));
-  datei_.schreibeDurch();
-}
+void Protokoll::schreibe(std::initializer_list<Wert> zeile) { schreibeGanz(FormatiereListe(zeile)); }
 
 void Protokoll::reserviere(std::initializer_list<Wert> zeile) {
   leere();
@@ -69,8 +65,15 @@ void Protokoll::reserviere(std::initializer_list<Wert> zeile) {
 Fehlerzeile Protokoll::fehler(std::initializer_list<Wert> zeile) {
   Fehlerzeile fehler;
   fehler.satz = FormatiereListe(zeile, &fehler.fremd);
-  leere();
-  datei_.schreibeSatz(fehler.satz);
-  datei_.schreibeDurch();
+  schreibeGanz(fehler.satz);
   return fehler;
+}
+
+void Protokoll::schreibeGanz(std::string_view satz) {
+  leere();
+  // A line that a full device or the file-size limit would cut is not
+  // begun: the log always ends with a whole line.
+  datei_.reserviere(satz.size() + 2);
+  datei_.schreibeSatz(satz);
+  datei_.schreibeDurch();
 }

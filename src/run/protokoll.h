@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/satzdatei.h"
@@ -44,11 +45,16 @@ class Protokoll {
   // are given as Wert::fremd, so that a console shows their bytes unchanged.
   Fehlerzeile fehler(std::initializer_list<Wert> zeile);
 
+  // Of the open log; false when there is none.
+  bool kennung(Dateikennung& kennung) const { return datei_.kennungDerOffenen(kennung); }
+
   // Closes the log at the end of the run; a failure throws the
   // file-operation fault.
   void schliesse() { datei_.schliesse(); }
 
  private:
+  void schreibeGanz(std::string_view satz);
+
   struct Geschuetzt {
     std::string datei;
     const char* rolle;

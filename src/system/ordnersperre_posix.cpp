@@ -19,8 +19,13 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) 
   // refuse for another user's file (fs.protected_regular).
   int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Created only where nothing stands, at the end of the links, so that
+    // erzeugt never claims a file that appeared meanwhile.
+    const std::string ziel = Linkziel(name);
+    fd = ziel.empty() ? -1 : open(ziel.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     erzeugt = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && ziel.empty()) errno = ENOENT;
   }
   if (fd < 0) return nullptr;
   struct stat st;

@@ -327,6 +327,13 @@ TEST_F(Stoerfall, GrenzenUndOrdnerDieNichtAllesErlauben) {
     EXPECT_NE(voll.fehler.find("File too large"), std::string::npos) << voll.fehler;
     EXPECT_TRUE(Protokoll().ends_with("\r\n")) << Protokoll();
     EXPECT_EQ(Protokoll().find("erfolgreich geschrieben"), std::string::npos);
+    // Nor any line before it: the input's name alone crosses the limit.
+    while (umweg.size() < 512) umweg += "./";
+    wd.schreibe("Kragenglaetter.inp", umweg + "gelaende.top\r\n/dev/null\r\n10\r\n10\r\n");
+    const Laufergebnis frueh = wd.starte("", true, "ulimit -f 1 && " + Pruefling());
+    EXPECT_EQ(frueh.status, 12) << frueh.fehler;
+    EXPECT_TRUE(Protokoll().empty() || Protokoll().ends_with("\r\n")) << Protokoll();
+    EXPECT_EQ(Protokoll().find("Input-Top-Datei"), std::string::npos) << Protokoll();
     wd.schreibe("Kragenglaetter.inp", Steuer());
   }
 

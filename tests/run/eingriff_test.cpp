@@ -167,4 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const testing::TestParamInfo<Eingriff>& info) { return info.param.name; });
 
+// The log's name given to a new file while the tool runs, and the output's
+// name made a hard link to the log as it was opened: refused by the file the
+// output's open reached, the log's lines whole.
+TEST(Eingriffe, AusgabeWirdHardlinkAufDasUmbenannteProtokoll) {
+  if (UnterWine()) GTEST_SKIP() << "in-process";
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", EinfachesGitter(22, 22));
+  wd.schreibe("Kragenglaetter.inp", kSteuer);
+  const auto haken = [&](Pruefpunkt punkt) {
+    if (punkt != Pruefpunkt::EingabeGelesen) return;
+    fs::rename(wd.pfad() / "Kragenglaetter.log", wd.pfad() / "alt.log");
+    wd.schreibe("Kragenglaetter.log", "");
+    fs::create_hard_link(wd.pfad() / "alt.log", wd.pfad() / "glatt.top");
+  };
+  EXPECT_EQ(LaufImKind(wd, haken, true), 0);
+  const std::string alt = wd.lies("alt.log");
+  EXPECT_TRUE(alt.ends_with(kGleichZeile)) << alt;
+  EXPECT_NE(alt.find("erfolgreich gelesen"), std::string::npos) << alt;
+  EXPECT_EQ(wd.lies("Kragenglaetter.log"), "");
+}
+
 }  // namespace

@@ -29,7 +29,7 @@ TEST(FrageDateinamen, AsksUntilAUsableName) {
       {"gelaende_glatt.top\n", "gelaende_glatt.top", 1},
       {"gelaende_glatt.top", "gelaende_glatt.top", 1},  // last line without line end
       {"\n   \nname.top  \r\n", "name.top", 3},
-      {"\t\n \t \nname.top\n", "name.top", 3},  // blanks and tabs alone are blank
+      {"\t\n \t\v\f \nname.top\n", "name.top", 3},  // white space alone is blank
       {" a b \n", " a b", 1},
       {lang + "\nkurz.top\n", "kurz.top", 2},  // a longer name is asked again, not cut
       {"c.top" + std::string(300, ' ') + "\n", "c.top", 1},  // blanks after it are no part of it
