@@ -281,9 +281,8 @@ bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const st
                   [&](const std::string& g) {
                     return vorlaeufig_.da() ? Dieselbe(vorlaeufig_.ziel, g) : FuehrtZurDatei(g, datei_);
                   }) ||
-      (bekannt && std::any_of(offene.begin(), offene.end(), [&](const Dateikennung& k) {
-         return k.geraet == erreicht.geraet && k.knoten == erreicht.knoten;
-       }));
+      (bekannt && std::any_of(offene.begin(), offene.end(),
+                              [&](const Dateikennung& k) { return k.dieselbeDatei(erreicht); }));
   if (trifft || (!vorlaeufig_.da() && !LeereDatei(datei_))) {
     const int fehler = errno;
     schliesseStill();

@@ -129,8 +129,7 @@ bool Dieselbe(const std::string& a, const std::string& b) {
   // A name longer than the system's path limit still reaches its file
   // through its folders, as the writer reaches it: compare the files.
   Dateikennung ka, kb;
-  return KennungDesNamens(a, ka) && KennungDesNamens(DateiDesStroms(b), kb) && ka.geraet == kb.geraet &&
-         ka.knoten == kb.knoten;
+  return KennungDesNamens(a, ka) && KennungDesNamens(DateiDesStroms(b), kb) && ka.dieselbeDatei(kb);
 }
 
 bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> geschuetzt) {
@@ -142,7 +141,7 @@ bool FuehrtAufGeschuetzte(const std::string& name, std::span<const std::string> 
 bool FuehrtZurDatei(const std::string& name, std::FILE* datei) {
   Dateikennung kn, kd;
   return name.find('\0') == std::string::npos && KennungDesNamens(DateiDesStroms(name), kn) &&
-         KennungDerDatei(datei, kd) && kn.geraet == kd.geraet && kn.knoten == kd.knoten;
+         KennungDerDatei(datei, kd) && kn.dieselbeDatei(kd);
 }
 
 bool IstEigeneDatei(const std::string& name) {

@@ -70,6 +70,10 @@ struct Dateikennung {
   std::uint64_t geraet = 0, knoten = 0, groesse = 0;
   std::int64_t geaendert = 0, statusGeaendert = 0;  // in the system's own steps
   bool operator==(const Dateikennung&) const = default;
+  // The same file, whatever became of it since.
+  bool dieselbeDatei(const Dateikennung& andere) const {
+    return geraet == andere.geraet && knoten == andere.knoten;
+  }
 };
 // Of an open file, and of the file a name leads to; false with errno set.
 bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung);
