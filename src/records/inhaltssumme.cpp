@@ -27,17 +27,12 @@ std::uint64_t Mische(std::uint64_t bahn, std::uint64_t wort) { return std::rotl(
 }  // namespace
 
 void Inhaltssumme::streifen(const char* p, std::size_t n) {
-  std::uint64_t a = bahnen_[0], b = bahnen_[1], c = bahnen_[2], d = bahnen_[3];
-  for (const char* ende = p + n; p < ende; p += kStreifen) {
-    a = Mische(a, Wort(p));
-    b = Mische(b, Wort(p + 8));
-    c = Mische(c, Wort(p + 16));
-    d = Mische(d, Wort(p + 24));
-  }
-  bahnen_[0] = a;
-  bahnen_[1] = b;
-  bahnen_[2] = c;
-  bahnen_[3] = d;
+  // In locals, so that the lanes stay in registers.
+  std::uint64_t b[kBahnen];
+  std::copy_n(bahnen_, kBahnen, b);
+  for (const char* ende = p + n; p < ende; p += kStreifen)
+    for (std::size_t i = 0; i < kBahnen; ++i) b[i] = Mische(b[i], Wort(p + 8 * i));
+  std::copy_n(b, kBahnen, bahnen_);
 }
 
 void Inhaltssumme::fuettere(const char* daten, std::size_t n) {

@@ -1,6 +1,7 @@
 // A checksum of a stream of bytes, fed in order in pieces of any size: the
-// same bytes give the same sum however they are cut. Four lanes over 8-byte
-// words, so that it runs at memory speed, each word mixed in by xor,
+// same bytes give the same sum however they are cut. Eight lanes over 8-byte
+// words, so that the multiplications of one lane wait for each other no
+// more than the machine can do them anyway, each word mixed in by xor,
 // multiplication and rotation: not linear, so that no two edits cancel as
 // they would in a plain polynomial (a byte raised here and one lowered a
 // fixed distance further on). For telling that a file read twice gave the
@@ -20,11 +21,14 @@ class Inhaltssumme {
   bool operator==(const Inhaltssumme& andere) const { return wert() == andere.wert(); }
 
  private:
-  static constexpr std::size_t kStreifen = 32;  // four lanes of eight bytes
+  static constexpr std::size_t kBahnen = 8;
+  static constexpr std::size_t kStreifen = 8 * kBahnen;  // a word for every lane
 
   void streifen(const char* p, std::size_t n);  // n a multiple of kStreifen
 
-  std::uint64_t bahnen_[4] = {0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u, 0x082EFA98EC4E6C89u};
+  std::uint64_t bahnen_[kBahnen] = {0x243F6A8885A308D3u, 0x13198A2E03707344u, 0xA4093822299F31D0u,
+                                    0x082EFA98EC4E6C89u, 0x452821E638D01377u, 0xBE5466CF34E90C6Cu,
+                                    0xC0AC29B7C97C50DDu, 0x3F84D5B5B5470917u};
   char rest_[kStreifen] = {};
   std::size_t restLaenge_ = 0;
   std::uint64_t laenge_ = 0;

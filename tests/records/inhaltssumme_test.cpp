@@ -21,7 +21,7 @@ TEST(Inhaltssumme, GleicheBytesGleicheSummeJedeAenderungZeigtSich) {
   std::string bytes(1000, '\0');
   for (char& c : bytes) c = static_cast<char>(zufall());
   const std::uint64_t ganz = In(bytes, bytes.size()).wert();
-  for (const std::size_t stueck : {1, 3, 7, 8, 31, 32, 33, 64, 999}) EXPECT_EQ(In(bytes, stueck).wert(), ganz) << stueck;
+  for (const std::size_t stueck : {1, 3, 7, 8, 31, 32, 33, 63, 64, 65, 128, 999}) EXPECT_EQ(In(bytes, stueck).wert(), ganz) << stueck;
   for (std::size_t stelle = 0; stelle < bytes.size(); ++stelle) {
     std::string anders = bytes;
     anders[stelle] = static_cast<char>(anders[stelle] ^ (1 << (stelle % 8)));
@@ -39,8 +39,9 @@ TEST(Inhaltssumme, ZweiAenderungenHebenSichNichtAuf) {
   std::string bytes(8192, ' ');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('0' + i % 10);
   const std::uint64_t ganz = In(bytes, 4096).wert();
-  for (std::size_t stelle = 0; stelle < 32; ++stelle) {
-    for (std::size_t abstand = 32; abstand < 4096; abstand += 32) {
+  constexpr std::size_t kStreifen = 64;  // eight lanes of eight bytes
+  for (std::size_t stelle = 0; stelle < kStreifen; ++stelle) {
+    for (std::size_t abstand = kStreifen; abstand < 4096; abstand += kStreifen) {
       for (const int delta : {1, 2, 128}) {
         std::string anders = bytes;
         anders[stelle] = static_cast<char>(anders[stelle] + delta);
