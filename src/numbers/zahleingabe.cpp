@@ -151,7 +151,7 @@ std::size_t LeseSchlichteReal(std::string_view text, float& wert) {
   return i;
 }
 
-float SchlichteReal(std::uint64_t ziffern, int nachkomma, bool negativ) {
+float SchlichteRealGenau(std::uint64_t ziffern, int nachkomma, bool negativ) {
   return MitVorzeichen(static_cast<float>(SkaliereDezimal(ziffern, -nachkomma)), negativ);
 }
 

@@ -63,8 +63,21 @@ bool LeseGanzzahlfeld(const char* feld, std::int32_t& wert) {
   return true;
 }
 
-// ziffern * 10^-nachkomma with the sign, formed as LeseSchlichteReal forms it.
-float SchlichteReal(std::uint64_t ziffern, int nachkomma, bool negativ);
+// ziffern * 10^-nachkomma with the sign, formed as LeseSchlichteReal forms it:
+// the quotient in double, correctly rounded, then rounded to float.
+float SchlichteRealGenau(std::uint64_t ziffern, int nachkomma, bool negativ);
+
+// The same bits, faster where digits and power of ten are both exact floats
+// (below 2^24, at most 10^10): then one float division is the correctly
+// rounded quotient, and so is the double one rounded to float, since double
+// carries more than twice float's digits.
+inline float SchlichteReal(std::uint64_t ziffern, int nachkomma, bool negativ) {
+  static constexpr float kPotenzen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  if (ziffern >= (std::uint64_t{1} << 24) || nachkomma < 0 || nachkomma > 10)
+    return SchlichteRealGenau(ziffern, nachkomma, negativ);
+  const float betrag = static_cast<float>(ziffern) / kPotenzen[nachkomma];
+  return negativ ? -betrag : betrag;
+}
 
 template <std::size_t breite>
 bool LeseRealfeld(const char* feld, float& wert) {

@@ -4,6 +4,7 @@
 
 #include "auf_allen_kernen.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -156,6 +157,23 @@ TEST(ZahleingabeReal, RoundsToDoubleThenToFloat) {
        {"3.023785331e25", "3.185368809e-11", "2.688322195e33", "1.440403013e-21"}) {
     ASSERT_NE(ViaDouble(text), std::strtof(text.c_str(), nullptr)) << text;
     ExpectReads(text, ViaDouble(text));
+  }
+}
+
+// The float division that the plain forms take where digits and power of
+// ten are exact floats gives the bits of the double quotient rounded to
+// float: every such pair, both signs.
+TEST(ZahleingabeReal, FloatQuotientWieDoubleQuotient) {
+  constexpr std::uint64_t kExakt = std::uint64_t{1} << 24;
+  for (int nachkomma = 0; nachkomma <= 10; ++nachkomma) {
+    const auto befunde = AufAllenKernen(kExakt, 4096, [&](std::uint64_t von) {
+      for (std::uint64_t ziffern = von; ziffern < std::min(von + 4096, kExakt); ++ziffern)
+        for (const bool negativ : {false, true})
+          if (Bits(SchlichteReal(ziffern, nachkomma, negativ)) != Bits(SchlichteRealGenau(ziffern, nachkomma, negativ)))
+            return std::to_string(ziffern) + "e-" + std::to_string(nachkomma) + (negativ ? " negative" : "");
+      return std::string();
+    });
+    for (const std::string& befund : befunde) EXPECT_EQ(befund, "");
   }
 }
 
