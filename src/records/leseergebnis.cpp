@@ -2,20 +2,14 @@
 
 #include <string>
 
-bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis) {
-  switch (datei.naechsterSatz(satz)) {
-    case Satzstatus::Da:
-      return true;
-    case Satzstatus::Dateiende:
-      ergebnis.ausgang = Leseergebnis::Dateiende;
-      return false;
-    case Satzstatus::Lesefehler:
-      ergebnis.ausgang = Leseergebnis::Fehler;
-      ergebnis.art = Fehlerart::Dateioperation;
-      ergebnis.fehlernummer = datei.fehlernummer();
-      return false;
+void MerkeKeinenSatz(const Eingabedatei& datei, Satzstatus status, Leseergebnis& ergebnis) {
+  if (status == Satzstatus::Dateiende) {
+    ergebnis.ausgang = Leseergebnis::Dateiende;
+  } else {
+    ergebnis.ausgang = Leseergebnis::Fehler;
+    ergebnis.art = Fehlerart::Dateioperation;
+    ergebnis.fehlernummer = datei.fehlernummer();
   }
-  return false;
 }
 
 Laufzeitfehler Lesefehler(const Eingabedatei& datei, const Leseergebnis& ergebnis, const std::string& ort) {

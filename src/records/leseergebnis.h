@@ -22,7 +22,13 @@ struct Leseergebnis {
 
 // Takes the next record into satz; at the end of the file or when reading
 // fails, records that in ergebnis and returns false.
-bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis);
+void MerkeKeinenSatz(const Eingabedatei& datei, Satzstatus status, Leseergebnis& ergebnis);
+inline bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis) {
+  const Satzstatus status = datei.naechsterSatz(satz);
+  if (status == Satzstatus::Da) return true;
+  MerkeKeinenSatz(datei, status, ergebnis);
+  return false;
+}
 
 // The outcome as the fault it is, naming the file, the record and the
 // place ort.

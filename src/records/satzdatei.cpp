@@ -180,14 +180,7 @@ const char* DatenEnde(const char* p, const char* ende) {
   }
 }
 
-const char* NaechstesLf(const char* datenEnde, const char* ende) {
-  if (datenEnde == ende) return nullptr;
-  if (*datenEnde == '\n') return datenEnde;
-  if (datenEnde + 1 < ende && datenEnde[1] == '\n') return datenEnde + 1;
-  return static_cast<const char*>(std::memchr(datenEnde, '\n', static_cast<std::size_t>(ende - datenEnde)));
-}
-
-Satzstatus Eingabedatei::naechsterSatz(std::string_view& satz) {
+Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
   if (zurueck_) {
     zurueck_ = false;
     ++satznummer_;

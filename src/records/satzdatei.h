@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -22,7 +23,12 @@
 // the first CR or LF, the next record starts after the next LF (at ende when
 // there is none).
 const char* DatenEnde(const char* p, const char* ende);
-const char* NaechstesLf(const char* datenEnde, const char* ende);  // nullptr: none
+inline const char* NaechstesLf(const char* datenEnde, const char* ende) {  // nullptr: none
+  if (datenEnde == ende) return nullptr;
+  if (*datenEnde == '\n') return datenEnde;
+  if (datenEnde + 1 < ende && datenEnde[1] == '\n') return datenEnde + 1;
+  return static_cast<const char*>(std::memchr(datenEnde, '\n', static_cast<std::size_t>(ende - datenEnde)));
+}
 
 // The record at p, p moved on to the next one.
 inline std::string_view NimmSatzAus(const char*& p, const char* ende) {
@@ -90,7 +96,19 @@ class Eingabedatei : public OffeneDatei {
 
   // Takes the next record. On Da, satz holds its data until the next call;
   // on Lesefehler, fehlernummer() holds the errno.
-  Satzstatus naechsterSatz(std::string_view& satz);
+  Satzstatus naechsterSatz(std::string_view& satz) {
+    // Inline for the usual case, a whole record in the buffer: grids have
+    // millions of records.
+    const char* anfang = puffer_.data() + anfang_;
+    const char* ende = puffer_.data() + ende_;
+    const char* datenEnde = DatenEnde(anfang, ende);
+    const char* lf = NaechstesLf(datenEnde, ende);
+    if (!lf || zurueck_ || !lang_.empty()) return naechsterSatzLangsam(satz);
+    anfang_ = static_cast<std::size_t>(lf + 1 - puffer_.data());
+    ++satznummer_;
+    letzter_ = satz = {anfang, static_cast<std::size_t>(datenEnde - anfang)};
+    return Satzstatus::Da;
+  }
 
   // The record just taken is taken again by the next naechsterSatz, for a
   // reader that looked at it and hands it on to another.
@@ -134,6 +152,7 @@ class Eingabedatei : public OffeneDatei {
 
  private:
   int schliesseStill() override;  // and lets go of the buffers
+  Satzstatus naechsterSatzLangsam(std::string_view& satz);
   bool fuelle();
   // Nothing buffered or taken back; the next record is number satznummer + 1
   // and starts at the file offset gelesen.
