@@ -170,6 +170,19 @@ const char* ErstesKleines(const char* p, const char* ende) {
   return p;
 }
 
+// No byte below 14 among the n >= 16 at p. The smallest byte is found in
+// loops the compiler turns into vector code, a whole stretch of 16-byte
+// steps and then the last 16 bytes, which the steps may have covered in part.
+bool OhneKleine(const char* p, std::size_t n) {
+  const auto* q = reinterpret_cast<const unsigned char*>(p);
+  unsigned char kleinstes = 0xFF;
+  const std::size_t stufen = (n - 1) / 16 * 16;
+  for (std::size_t i = 0; i < stufen; ++i) kleinstes = std::min(kleinstes, q[i]);
+  const unsigned char* letzte = q + n - 16;
+  for (int i = 0; i < 16; ++i) kleinstes = std::min(kleinstes, letzte[i]);
+  return kleinstes >= 14;
+}
+
 }  // namespace
 
 const char* DatenEnde(const char* p, const char* ende) {
@@ -178,6 +191,15 @@ const char* DatenEnde(const char* p, const char* ende) {
     if (p == ende || *p == '\n' || *p == '\r') return p;
     ++p;
   }
+}
+
+const char* DatenEnde(const char* p, const char* ende, std::size_t vermutet) {
+  // Telling that a stretch holds no record end costs less than finding where
+  // one is; a short record or one with a control byte goes the long way.
+  if (vermutet >= 16 && static_cast<std::size_t>(ende - p) > vermutet &&
+      (p[vermutet] == '\r' || p[vermutet] == '\n') && OhneKleine(p, vermutet))
+    return p + vermutet;
+  return DatenEnde(p, ende);
 }
 
 Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {

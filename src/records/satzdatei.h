@@ -23,6 +23,9 @@
 // the first CR or LF, the next record starts after the next LF (at ende when
 // there is none).
 const char* DatenEnde(const char* p, const char* ende);
+// The same, faster where the data are `vermutet` bytes long, as a record
+// that follows one of the same length mostly is.
+const char* DatenEnde(const char* p, const char* ende, std::size_t vermutet);
 inline const char* NaechstesLf(const char* datenEnde, const char* ende) {  // nullptr: none
   if (datenEnde == ende) return nullptr;
   if (*datenEnde == '\n') return datenEnde;
@@ -30,9 +33,9 @@ inline const char* NaechstesLf(const char* datenEnde, const char* ende) {  // nu
   return static_cast<const char*>(std::memchr(datenEnde, '\n', static_cast<std::size_t>(ende - datenEnde)));
 }
 
-// The record at p, p moved on to the next one.
-inline std::string_view NimmSatzAus(const char*& p, const char* ende) {
-  const char* daten = DatenEnde(p, ende);
+// The record at p, p moved on to the next one; vermutet as for DatenEnde.
+inline std::string_view NimmSatzAus(const char*& p, const char* ende, std::size_t vermutet = 0) {
+  const char* daten = DatenEnde(p, ende, vermutet);
   const std::string_view satz(p, static_cast<std::size_t>(daten - p));
   const char* lf = NaechstesLf(daten, ende);
   p = lf ? lf + 1 : ende;
@@ -101,7 +104,7 @@ class Eingabedatei : public OffeneDatei {
     // millions of records.
     const char* anfang = puffer_.data() + anfang_;
     const char* ende = puffer_.data() + ende_;
-    const char* datenEnde = DatenEnde(anfang, ende);
+    const char* datenEnde = DatenEnde(anfang, ende, letzter_.size());
     const char* lf = NaechstesLf(datenEnde, ende);
     if (!lf || zurueck_ || !lang_.empty()) return naechsterSatzLangsam(satz);
     anfang_ = static_cast<std::size_t>(lf + 1 - puffer_.data());

@@ -201,12 +201,15 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
     const char* p = block.ein.data();
     const char* ende = p + block.laenge;
     std::int64_t i = (1 + block.k0) % breite, j = (1 + block.k0) / breite;
+    std::size_t vorige = 0;  // the data length of the record before
     for (std::int64_t r = 0; r < block.saetze; ++r, ++i) {
       if (i == breite) {
         i = 0;
         ++j;
       }
-      if (!leser.lies(NimmSatzAus(p, ende), ursprung.x0 + i, ursprung.y0 + j)) {
+      const std::string_view satz = NimmSatzAus(p, ende, vorige);
+      vorige = satz.size();
+      if (!leser.lies(satz, ursprung.x0 + i, ursprung.y0 + j)) {
         block.fehler = r;
         return;
       }
@@ -255,9 +258,11 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     char* ziel = block.aus.data();
     Zeilenanfang zeilenanfang;
     std::int64_t i = block.k0 % breite, j = block.k0 / breite;
+    std::size_t vorige = 0;  // the data length of the record before
     for (std::int64_t r = 0; r < block.saetze; ++r) {
       const std::int64_t k = block.k0 + r;
-      const std::string_view satz = NimmSatzAus(p, ende);
+      const std::string_view satz = NimmSatzAus(p, ende, vorige);
+      vorige = satz.size();
       const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
                                                       static_cast<std::int32_t>(j), ydx[k], ydy[k], h[k]);
       if (++i == breite) {

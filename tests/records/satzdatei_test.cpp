@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -47,7 +48,8 @@ TEST(SatzdateiLesen, FramesRecords) {
 
 // The data end found by words is the first CR or LF, byte by byte, however
 // the bytes lie: controls below 14 that share its mark (tab among them), any
-// alignment and length.
+// alignment and length, and whatever length is guessed: right, near, far
+// off, at a later CR or LF, beyond the bytes.
 TEST(SatzdateiLesen, DatenEndeIstDasErsteCrOderLf) {
   std::mt19937 zufall(29);
   const char kBytes[] = {'a', ' ', '\t', '\x0B', '\x0C', '\x0E', '\x00', '\x80', '\xFF', '\r', '\n', '7'};
@@ -60,6 +62,11 @@ TEST(SatzdateiLesen, DatenEndeIstDasErsteCrOderLf) {
     const char* erwartet = p;
     while (erwartet < ende && *erwartet != '\n' && *erwartet != '\r') ++erwartet;
     ASSERT_EQ(DatenEnde(p, ende), erwartet) << runde;
+    const std::size_t richtig = static_cast<std::size_t>(erwartet - p);
+    const char* spaeteres = std::find_if(std::min(erwartet + 1, ende), ende, [](char c) { return c == '\r' || c == '\n'; });
+    for (const std::size_t vermutet : {richtig, richtig + 1, richtig - 1, std::size_t{zufall() % 120},
+                                       static_cast<std::size_t>(spaeteres - p)})
+      ASSERT_EQ(DatenEnde(p, ende, vermutet), erwartet) << runde << " " << vermutet;
   }
 }
 
