@@ -109,7 +109,9 @@ class Eingabedatei : public OffeneDatei {
     if (!lf || zurueck_ || !lang_.empty()) return naechsterSatzLangsam(satz);
     anfang_ = static_cast<std::size_t>(lf + 1 - puffer_.data());
     ++satznummer_;
-    letzter_ = satz = {anfang, static_cast<std::size_t>(datenEnde - anfang)};
+    const std::string_view daten(anfang, static_cast<std::size_t>(datenEnde - anfang));
+    letzter_ = daten;
+    satz = daten;
     return Satzstatus::Da;
   }
 
