@@ -11,10 +11,6 @@
 
 namespace {
 
-// Large enough that system calls do not count, small enough to stay in the
-// allocator's fast path when many small files are opened.
-constexpr std::size_t kPuffergroesse = 1 << 16;
-
 // Bytes of an output between two starts of its writeback.
 constexpr std::uint64_t kRueckschreibschritt = 8 << 20;
 
@@ -79,7 +75,7 @@ int Eingabedatei::schliesseStill() {
 
 bool Eingabedatei::oeffne(const std::string& name) {
   if (datei_) schliesse();
-  if (puffer_.size() < kPuffergroesse) puffer_.resize(kPuffergroesse);
+  if (puffer_.size() < kSatzpuffer) puffer_.resize(kSatzpuffer);
   beginne(0, 0);
   summe_ = {};
   text_ = false;
@@ -257,7 +253,7 @@ Ausgabedatei::~Ausgabedatei() { schliesseStill(); }
 bool Ausgabedatei::bereite(const std::string& name) {
   if (datei_) schliesse();
   // The buffer is empty unless a file is open, whose close writes it out.
-  if (puffer_.empty()) puffer_.resize(kPuffergroesse);
+  if (puffer_.empty()) puffer_.resize(kSatzpuffer);
   geschrieben_ = rueckgeschrieben_ = 0;
   name_ = name;
   return true;

@@ -19,6 +19,12 @@
 #include "records/inhaltssumme.h"
 #include "system/dateien.h"
 
+// The bytes a file is read and written in at a time: so many that system
+// calls do not count even where each costs microseconds (a virtual
+// machine), few enough to stay in the processor's second-level cache. Only
+// the pages a small file fills are ever touched.
+inline constexpr std::size_t kSatzpuffer = std::size_t{1} << 18;
+
 // The framing in a run of bytes [p, ende): the data of the record at p end at
 // the first CR or LF, the next record starts after the next LF (at ende when
 // there is none).

@@ -19,8 +19,6 @@ namespace {
 using Saetze = std::vector<std::string>;
 using namespace std::string_literals;
 
-constexpr std::size_t kPuffer = std::size_t{1} << 20;  // the reader's buffer size
-
 struct Rahmenfall {
   std::string bytes;
   Saetze saetze;
@@ -93,7 +91,7 @@ TEST(SatzdateiLesen, RecordsAcrossBufferRefills) {
   for (int i = 0; i < 60; ++i) {
     zufall = zufall * 1103515245u + 12345u;
     std::size_t laenge = (zufall >> 8) % 200000;
-    if (i == 17) laenge = 2 * kPuffer + 3;
+    if (i == 17) laenge = 2 * kSatzpuffer + 3;
     std::string satz(laenge, ' ');
     for (std::size_t k = 0; k < laenge; ++k) satz[k] = static_cast<char>('A' + (k * 7 + i) % 26);
     bytes += satz + (i % 2 ? "\n" : "\r\n");
@@ -105,7 +103,7 @@ TEST(SatzdateiLesen, RecordsAcrossBufferRefills) {
 }
 
 TEST(SatzdateiLesen, TerminatorsAtTheBufferEdge) {
-  const std::string voll(kPuffer - 1, 'v');
+  const std::string voll(kSatzpuffer - 1, 'v');
   const Rahmenfall faelle[] = {
       {voll + "\r\nrest", {voll, "rest"}},  // CR last in the buffer, LF first after it
       {voll + "\rxy\nrest", {voll, "rest"}},
@@ -159,7 +157,7 @@ TEST(SatzdateiSchreiben, RecordsEndInCrLf) {
 }
 
 TEST(SatzdateiSchreiben, RecordLongerThanTheBufferStaysWhole) {
-  const std::string lang(2 * kPuffer + 5, 'L');
+  const std::string lang(2 * kSatzpuffer + 5, 'L');
   TempDatei datei;
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffne(datei.pfad()));
