@@ -4,6 +4,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "records/laufzeitfehler.h"
 #include "system/ordnersperre.h"
@@ -223,7 +225,7 @@ Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
     // buffer is collected in lang_.
     if (anfang_ > 0) {
       fuettereBis(position());
-      std::memmove(puffer_.data(), anfang, n);
+      rueckeNachVorn(anfang, n);
       anfang_ = 0;
       ende_ = n;
     } else if (ende_ == puffer_.size()) {
@@ -245,6 +247,22 @@ Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
   letzter_ = daten;
   satz = daten;
   return Satzstatus::Da;
+}
+
+void Eingabedatei::rueckeNachVorn(const char* anfang, std::size_t n) {
+  // A file read on and on moves to the larger buffer on the way, where
+  // memory allows; without it there are only more system calls.
+  if (puffer_.size() < kGrosserSatzpuffer && gelesen_ >= 4 * static_cast<std::int64_t>(puffer_.size())) {
+    try {
+      Rohpuffer groesser;
+      groesser.resize(kGrosserSatzpuffer);
+      std::memcpy(groesser.data(), anfang, n);
+      puffer_ = std::move(groesser);
+      return;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  std::memmove(puffer_.data(), anfang, n);
 }
 
 Ausgabedatei::Ausgabedatei() = default;
@@ -339,7 +357,9 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
 }
 
 void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
-  if (saetze.size() <= puffer_.size() - belegt_) {
+  // A large piece (a block of the threaded writer) goes to the system as it
+  // is: copying it into the buffer first would copy the whole output once more.
+  if (saetze.size() < puffer_.size() / 4 && saetze.size() <= puffer_.size() - belegt_) {
     std::memcpy(puffer_.data() + belegt_, saetze.data(), saetze.size());
     belegt_ += saetze.size();
     return;
@@ -352,6 +372,13 @@ void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
 char* Ausgabedatei::platz(std::size_t n) {
   if (puffer_.size() - belegt_ < n) {
     if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+    // An output written on and on moves to the larger buffer, as an input does.
+    if (puffer_.size() < kGrosserSatzpuffer && geschrieben_ >= 4 * puffer_.size()) {
+      try {
+        puffer_.resize(kGrosserSatzpuffer);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     if (puffer_.size() < n) puffer_.resize(n);
   }
   return puffer_.data() + belegt_;

@@ -19,11 +19,13 @@
 #include "records/inhaltssumme.h"
 #include "system/dateien.h"
 
-// The bytes a file is read and written in at a time: so many that system
-// calls do not count even where each costs microseconds (a virtual
-// machine), few enough to stay in the processor's second-level cache. Only
-// the pages a small file fills are ever touched.
-inline constexpr std::size_t kSatzpuffer = std::size_t{1} << 18;
+// The bytes a file is read and written in at a time: kSatzpuffer at first,
+// so that small files and the files the block readers take over touch few
+// pages, and kGrosserSatzpuffer once four times that has gone through, so
+// that system calls do not count even where each costs microseconds (a
+// virtual machine). Both stay in the processor's second-level cache.
+inline constexpr std::size_t kSatzpuffer = std::size_t{1} << 16;
+inline constexpr std::size_t kGrosserSatzpuffer = std::size_t{1} << 18;
 
 // The framing in a run of bytes [p, ende): the data of the record at p end at
 // the first CR or LF, the next record starts after the next LF (at ende when
@@ -164,6 +166,7 @@ class Eingabedatei : public OffeneDatei {
  private:
   int schliesseStill() override;  // and lets go of the buffers
   Satzstatus naechsterSatzLangsam(std::string_view& satz);
+  void rueckeNachVorn(const char* anfang, std::size_t n);  // the n unread bytes at anfang
   bool fuelle();
   // Nothing buffered or taken back; the next record is number satznummer + 1
   // and starts at the file offset gelesen.

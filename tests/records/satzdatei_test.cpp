@@ -168,6 +168,36 @@ TEST(SatzdateiSchreiben, RecordLongerThanTheBufferStaysWhole) {
   EXPECT_TRUE(datei.inhalt() == "vorher\r\n" + lang + "\r\nnachher\r\n");
 }
 
+// Megabytes of records of every length, written one by one and in pieces
+// small and large, read back as written: across the moves of both buffers
+// to their larger size and every refill and write on the way.
+TEST(SatzdateiSchreiben, LangerStromLiestSichWieGeschrieben) {
+  Saetze saetze;
+  std::string stueck;  // records gathered into a piece, as the threaded writer hands over blocks
+  TempDatei datei;
+  Ausgabedatei aus;
+  ASSERT_TRUE(aus.oeffne(datei.pfad()));
+  std::uint32_t zufall = 777;
+  while (saetze.size() < 40000) {
+    zufall = zufall * 1103515245u + 12345u;
+    std::string satz((zufall >> 8) % 700, 'a');
+    for (std::size_t k = 0; k < satz.size(); ++k) satz[k] = static_cast<char>('a' + (k + saetze.size()) % 26);
+    const std::size_t weg = saetze.size() / 200 % 3;  // runs of 200: pieces of some 70 kB
+    if (weg != 2 && !stueck.empty()) {
+      aus.schreibeSaetze(stueck);
+      stueck.clear();
+    }
+    if (weg == 0) aus.schreibeSatz(satz);
+    else if (weg == 1) aus.schreibeSaetze(satz + "\r\n");
+    else stueck += satz + "\r\n";
+    saetze.push_back(std::move(satz));
+  }
+  aus.schreibeSaetze(stueck);
+  aus.schliesse();
+  Testeingabe t(datei.inhalt());
+  EXPECT_TRUE(RestlicheSaetze(t.eingabe) == saetze);  // too large to print on failure
+}
+
 TEST(SatzdateiSchreiben, ReplacesALongerFile) {
   TempDatei datei(std::string(5000, 'x') + "\r\n");
   Ausgabedatei aus;
