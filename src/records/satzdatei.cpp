@@ -258,6 +258,7 @@ void Eingabedatei::rueckeNachVorn(const char* anfang, std::size_t n) {
       groesser.resize(kGrosserSatzpuffer);
       std::memcpy(groesser.data(), anfang, n);
       puffer_ = std::move(groesser);
+      letzter_ = {};  // it lay in the buffer let go
       return;
     } catch (const std::bad_alloc&) {
     }
@@ -357,9 +358,7 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
 }
 
 void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
-  // A large piece (a block of the threaded writer) goes to the system as it
-  // is: copying it into the buffer first would copy the whole output once more.
-  if (saetze.size() < puffer_.size() / 4 && saetze.size() <= puffer_.size() - belegt_) {
+  if (saetze.size() <= puffer_.size() - belegt_) {
     std::memcpy(puffer_.data() + belegt_, saetze.data(), saetze.size());
     belegt_ += saetze.size();
     return;
@@ -372,13 +371,6 @@ void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
 char* Ausgabedatei::platz(std::size_t n) {
   if (puffer_.size() - belegt_ < n) {
     if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
-    // An output written on and on moves to the larger buffer, as an input does.
-    if (puffer_.size() < kGrosserSatzpuffer && geschrieben_ >= 4 * puffer_.size()) {
-      try {
-        puffer_.resize(kGrosserSatzpuffer);
-      } catch (const std::bad_alloc&) {
-      }
-    }
     if (puffer_.size() < n) puffer_.resize(n);
   }
   return puffer_.data() + belegt_;

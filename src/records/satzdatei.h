@@ -19,11 +19,13 @@
 #include "records/inhaltssumme.h"
 #include "system/dateien.h"
 
-// The bytes a file is read and written in at a time: kSatzpuffer at first,
-// so that small files and the files the block readers take over touch few
-// pages, and kGrosserSatzpuffer once four times that has gone through, so
-// that system calls do not count even where each costs microseconds (a
-// virtual machine). Both stay in the processor's second-level cache.
+// The bytes a file is read and written in at a time. An input starts with
+// kSatzpuffer, so that small files and the files the block readers take
+// over touch few pages, and moves to kGrosserSatzpuffer once four times that
+// has gone through, so that system calls do not count even where each costs
+// microseconds (a virtual machine); both stay in the processor's
+// second-level cache. An output keeps kSatzpuffer: where in the run a
+// failing write is told depends on it.
 inline constexpr std::size_t kSatzpuffer = std::size_t{1} << 16;
 inline constexpr std::size_t kGrosserSatzpuffer = std::size_t{1} << 18;
 

@@ -292,6 +292,33 @@ TEST_F(Stoerfall, ProtokollVollBeimErfolg) {
   EXPECT_EQ(protokoll.find("erfolgreich geschrieben"), std::string::npos);
 }
 
+// A file-size limit met while the grid is written ends the run as the write
+// that failed, with one thread and with two, though a record further on (its
+// YDX too wide for its columns) would end it otherwise: the limit (800 blocks
+// of 512 bytes) lies between two writes of 64 KiB, the record after the first
+// write that crosses it, and the output's writes fall at the same points
+// however long the output grows.
+TEST_F(Stoerfall, DateigrenzeVorEinemSpaeterenFehler) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX limits";
+  Topdatei top;
+  top.nx = 200;
+  top.ny = 60;
+  top.punkt = [](int ix, int iy) {
+    return FesterPunkt(ix, iy, ix == 100 && iy == 30 ? "1e12" : "1000.", "1000.", "12.50",
+                       "    6  0.12  0.160  0.960   2.40   9.00");
+  };
+  wd.schreibe("gelaende.top", top.text());
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  for (const char* threads : {"--threads 1", "--threads 2"}) {
+    SCOPED_TRACE(threads);
+    wd.schreibe("glatt.top", "alte Ausgabe\r\n");
+    const Laufergebnis begrenzt = wd.starte("", true, "ulimit -f 800 && " + Pruefling(), threads);
+    EXPECT_EQ(begrenzt.status, 12) << begrenzt.fehler;
+    EXPECT_NE(begrenzt.fehler.find("File too large"), std::string::npos) << begrenzt.fehler;
+    EXPECT_EQ(wd.lies("glatt.top"), "alte Ausgabe\r\n");
+  }
+}
+
 // Limits and folders that refuse part of what replacing the output needs:
 // each run ends with its own status and the previous output standing, or
 // with the output in place, and nothing beside it.

@@ -169,8 +169,8 @@ TEST(SatzdateiSchreiben, RecordLongerThanTheBufferStaysWhole) {
 }
 
 // Megabytes of records of every length, written one by one and in pieces
-// small and large, read back as written: across the moves of both buffers
-// to their larger size and every refill and write on the way.
+// small and large, read back as written: across the input buffer's move to
+// its larger size and every refill and write on the way.
 TEST(SatzdateiSchreiben, LangerStromLiestSichWieGeschrieben) {
   Saetze saetze;
   std::string stueck;  // records gathered into a piece, as the threaded writer hands over blocks
