@@ -1,7 +1,6 @@
 #include "records/inhaltssumme.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -17,12 +16,16 @@ std::uint64_t Wort(const char* p) {
   return wort;
 }
 
-// One word into a lane, with one multiplication as the plain polynomial
-// takes: the rotation brings the product's high bits down to where the next
-// multiplication spreads them again, and xor and multiplication do not
-// combine into one linear map, so a later change cannot simply undo an
-// earlier one.
-std::uint64_t Mische(std::uint64_t bahn, std::uint64_t wort) { return std::rotl((bahn ^ wort) * kP1, 31); }
+// One word into a lane: the full 128-bit product of the lane xor the word
+// with an odd constant, its halves folded together. A product's top bit
+// depends on its factor's top bit alone, so with only the low 64 bits kept a
+// flipped top bit came out as one fixed flipped bit, which the same lane's
+// next word could flip back; the high half spreads any change over bits
+// that depend on the lane's whole value.
+std::uint64_t Mische(std::uint64_t bahn, std::uint64_t wort) {
+  const unsigned __int128 produkt = static_cast<unsigned __int128>(bahn ^ wort) * kP1;
+  return static_cast<std::uint64_t>(produkt >> 64) ^ static_cast<std::uint64_t>(produkt);
+}
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 // A checksum of a stream of bytes, fed in order in pieces of any size: the
 // same bytes give the same sum however they are cut. Eight lanes over 8-byte
 // words, so that the multiplications of one lane wait for each other no
-// more than the machine can do them anyway, each word mixed in by xor,
-// multiplication and rotation: not linear, so that no two edits cancel as
-// they would in a plain polynomial (a byte raised here and one lowered a
-// fixed distance further on). For telling that a file read twice gave the
-// same bytes both times, not for defence against intent.
+// more than the machine can do them anyway, each word mixed in by xor and
+// a folded 128-bit multiplication: not linear, so that no two edits cancel
+// as they would in a plain polynomial (a byte raised here and one lowered a
+// fixed distance further on) or in a lone 64-bit product (a bit flipped at
+// the top of one word and one flipped in the next). For telling that a file
+// read twice gave the same bytes both times, not for defence against intent.
+// Needs a compiler with unsigned __int128 (GCC and Clang on 64-bit targets).
 #pragma once
 
 #include <cstddef>

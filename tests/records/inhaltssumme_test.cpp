@@ -52,4 +52,31 @@ TEST(Inhaltssumme, ZweiAenderungenHebenSichNichtAuf) {
   }
 }
 
+// One bit flipped in a word and one in a later word of the same lane, up to
+// four stripes on: no pair cancels, whichever bits, over two backgrounds. A
+// lane kept as a lone 64-bit product let the top bit of one word and bit 30
+// of the next cancel whatever the data.
+TEST(Inhaltssumme, ZweiBitfehlerHebenSichNichtAuf) {
+  constexpr std::size_t kStreifen = 64;
+  for (const bool zufaellig : {false, true}) {
+    std::mt19937 zufall(5);
+    std::string bytes(1024, ' ');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>(zufaellig ? zufall() : '0' + i % 10);
+    const std::uint64_t ganz = In(bytes, bytes.size()).wert();
+    const std::size_t wort = 3 * 8;  // the fourth lane's word of the second stripe
+    for (int a = 0; a < 64; ++a) {
+      for (std::size_t streifen = 1; streifen <= 4; ++streifen) {
+        for (int b = 0; b < 64; ++b) {
+          std::string anders = bytes;
+          anders[kStreifen + wort + a / 8] ^= static_cast<char>(1 << (a % 8));
+          anders[kStreifen * (1 + streifen) + wort + b / 8] ^= static_cast<char>(1 << (b % 8));
+          ASSERT_NE(In(anders, bytes.size()).wert(), ganz)
+              << zufaellig << " bit " << a << ", " << streifen << " stripes on, bit " << b;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
