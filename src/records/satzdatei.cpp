@@ -357,15 +357,38 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
   return fehler;
 }
 
-void Ausgabedatei::schreibeSaetze(std::string_view saetze) {
-  if (saetze.size() <= puffer_.size() - belegt_) {
-    std::memcpy(puffer_.data() + belegt_, saetze.data(), saetze.size());
-    belegt_ += saetze.size();
-    return;
+void Ausgabedatei::schreibeSaetze(const char* saetze, std::span<const Satzmass> masse) {
+  if (masse.empty()) return;
+  // The buffer as building one by one would have it: its own bytes, then the
+  // records from `offen` to `p`. [weiter, offen) has been handed over in
+  // that reckoning but not yet to the system.
+  const char* weiter = saetze;
+  const char* offen = saetze;
+  const char* p = saetze;
+  const auto gibStueckWeiter = [&] {
+    if (const int fehler = gibWeiter(weiter, static_cast<std::size_t>(offen - weiter)))
+      scheitere(fehler, "write", "writing a record");
+    weiter = offen;
+  };
+  for (const Satzmass& mass : masse) {
+    if (puffer_.size() - belegt_ - static_cast<std::size_t>(p - offen) < mass.raum) {
+      if (belegt_ > 0) {
+        std::memcpy(puffer_.data() + belegt_, offen, static_cast<std::size_t>(p - offen));
+        belegt_ += static_cast<std::size_t>(p - offen);
+        if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+        weiter = p;
+      }
+      offen = p;
+      if (puffer_.size() < mass.raum) {
+        gibStueckWeiter();
+        puffer_.resize(mass.raum);
+      }
+    }
+    p += mass.laenge;
   }
-  int fehler = leere();
-  if (!fehler) fehler = gibWeiter(saetze.data(), saetze.size());
-  if (fehler) scheitere(fehler, "write", "writing a record");
+  gibStueckWeiter();
+  std::memcpy(puffer_.data() + belegt_, offen, static_cast<std::size_t>(p - offen));
+  belegt_ += static_cast<std::size_t>(p - offen);
 }
 
 char* Ausgabedatei::platz(std::size_t n) {

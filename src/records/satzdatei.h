@@ -193,6 +193,12 @@ class Eingabedatei : public OffeneDatei {
   std::int64_t gefuettert_ = 0;
 };
 
+// A record built in place: the room it asked for with platz, and the bytes
+// it became, CR LF included (never more than the room).
+struct Satzmass {
+  std::uint32_t raum = 0, laenge = 0;
+};
+
 class Ausgabedatei : public OffeneDatei {
  public:
   Ausgabedatei();
@@ -245,8 +251,13 @@ class Ausgabedatei : public OffeneDatei {
     belegt_ += laenge + 2;
   }
 
-  // Appends bytes that are already whole records, CR LF included.
-  void schreibeSaetze(std::string_view saetze);
+  // Appends records built elsewhere, CR LF included, one after the other
+  // from saetze, with what each took (Satzmass). Bytes reach the system at
+  // the very records at which building them here one by one with platz would
+  // have handed them over, so that a write that fails fails before the same
+  // record however the records were gathered; the stretch between the first
+  // and the last of those records in one write, from where it lies.
+  void schreibeSaetze(const char* saetze, std::span<const Satzmass> masse);
 
   // Hands what is buffered to the system now.
   void schreibeDurch();

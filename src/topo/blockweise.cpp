@@ -265,6 +265,9 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
       vorige = satz.size();
       const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
                                                       static_cast<std::int32_t>(j), ydx[k], ydy[k], h[k]);
+      // The room the sequential writer asks for, and what the record takes.
+      block.masse[r] = {static_cast<std::uint32_t>(std::max(satz.size(), nZeilenanfang) + 2),
+                        static_cast<std::uint32_t>(laenge + 2)};
       if (++i == breite) {
         i = 0;
         ++j;
@@ -277,21 +280,23 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
       ziel[laenge + 1] = '\n';
       ziel += laenge + 2;
     }
-    block.ausLaenge = static_cast<std::size_t>(ziel - block.aus.data());
   };
 
   // The blocks written so far, and where the input stands after them.
   std::int64_t geschrieben = 0;
   Eingabedatei::Lesestand weiter = eingabe.stand();
   const auto abschluss = [&](Block& block) {
-    ausgabe.schreibeSaetze({block.aus.data(), block.ausLaenge});
+    const auto fertige = block.fehler < 0 ? block.saetze : block.fehler;
+    ausgabe.schreibeSaetze(block.aus.data(), {block.masse.data(), static_cast<std::size_t>(fertige)});
     if (block.fehler < 0) {
       geschrieben = block.k0 + block.saetze;
       weiter = block.danach;
       if (fortschritt) fortschritt(geschrieben, anzahl);
       return;
     }
-    // The record is rendered again for the diagnostic.
+    // As one by one: the record asks for its room, which may hand the
+    // buffer over, and is then rendered again for the diagnostic.
+    ausgabe.platz(block.masse[static_cast<std::size_t>(block.fehler)].raum);
     const char* p = block.ein.data();
     for (std::int64_t r = 0; r < block.fehler; ++r) NimmSatzAus(p, block.ein.data() + block.laenge);
     const std::string_view satz = NimmSatzAus(p, block.ein.data() + block.laenge);
@@ -312,6 +317,8 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     if (!quelle->fuelle(block)) return false;
     // At most the prefix more than each record, and its CR LF.
     block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
+    const auto saetze = static_cast<std::size_t>(block.saetze);
+    if (block.masse.size() < saetze) block.masse.resize(saetze);
     return true;
   };
   try {

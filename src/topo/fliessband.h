@@ -50,7 +50,7 @@ struct Block {
   std::int64_t saetze = 0;     // grid records in it
   Eingabedatei::Lesestand danach;  // the file right after them
   Blockpuffer aus;             // the writer's rewritten records
-  std::size_t ausLaenge = 0;
+  std::vector<Satzmass> masse;  // what each of them took (a block holds far less than 4 GiB)
   std::int64_t fehler = -1;    // index of the first record that is not plainly right
   bool fertig = false;
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -168,12 +169,34 @@ TEST(SatzdateiSchreiben, RecordLongerThanTheBufferStaysWhole) {
   EXPECT_TRUE(datei.inhalt() == "vorher\r\n" + lang + "\r\nnachher\r\n");
 }
 
+// Records gathered elsewhere and handed over in pieces, as the threaded
+// writer hands over its blocks, with what each took.
+struct Stueck {
+  std::string bytes;
+  std::vector<Satzmass> masse;
+  void nimm(const std::string& satz, std::size_t raum) {
+    bytes += satz + "\r\n";
+    masse.push_back({static_cast<std::uint32_t>(raum), static_cast<std::uint32_t>(satz.size() + 2)});
+  }
+  void gibAn(Ausgabedatei& aus) {
+    aus.schreibeSaetze(bytes.data(), masse);
+    bytes.clear();
+    masse.clear();
+  }
+};
+
+// One record built in place, asking for `raum` bytes.
+void Baue(Ausgabedatei& aus, const std::string& satz, std::size_t raum) {
+  std::memcpy(aus.platz(raum), satz.data(), satz.size());
+  aus.schliesseSatzAb(satz.size());
+}
+
 // Megabytes of records of every length, written one by one and in pieces
 // small and large, read back as written: across the input buffer's move to
 // its larger size and every refill and write on the way.
 TEST(SatzdateiSchreiben, LangerStromLiestSichWieGeschrieben) {
   Saetze saetze;
-  std::string stueck;  // records gathered into a piece, as the threaded writer hands over blocks
+  Stueck stueck;
   TempDatei datei;
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffne(datei.pfad()));
@@ -183,19 +206,68 @@ TEST(SatzdateiSchreiben, LangerStromLiestSichWieGeschrieben) {
     std::string satz((zufall >> 8) % 700, 'a');
     for (std::size_t k = 0; k < satz.size(); ++k) satz[k] = static_cast<char>('a' + (k + saetze.size()) % 26);
     const std::size_t weg = saetze.size() / 200 % 3;  // runs of 200: pieces of some 70 kB
-    if (weg != 2 && !stueck.empty()) {
-      aus.schreibeSaetze(stueck);
-      stueck.clear();
-    }
+    if (weg != 2 && !stueck.masse.empty()) stueck.gibAn(aus);
     if (weg == 0) aus.schreibeSatz(satz);
-    else if (weg == 1) aus.schreibeSaetze(satz + "\r\n");
-    else stueck += satz + "\r\n";
+    else if (weg == 1) Baue(aus, satz, satz.size() + 2);
+    else stueck.nimm(satz, satz.size() + 2);
     saetze.push_back(std::move(satz));
   }
-  aus.schreibeSaetze(stueck);
+  stueck.gibAn(aus);
   aus.schliesse();
   Testeingabe t(datei.inhalt());
   EXPECT_TRUE(RestlicheSaetze(t.eingabe) == saetze);  // too large to print on failure
+}
+
+// Records handed over in pieces reach the system at the same records as
+// built one by one: before each record asks for its room, as much of the
+// file is written either way, so that a write that fails (a full device, a
+// file-size limit) fails before the same record. Records ask for more room
+// than they take, some for more than the buffer holds.
+TEST(SatzdateiSchreiben, StueckeErreichenDasSystemBeiDenselbenSaetzen) {
+  std::mt19937 zufall(31);
+  Saetze saetze;
+  std::vector<std::size_t> raeume;
+  while (saetze.size() < 6000) {
+    const std::size_t laenge = zufall() % 50 == 0 ? kSatzpuffer - 40 + zufall() % 80 : zufall() % 400;
+    saetze.push_back(std::string(laenge, static_cast<char>('a' + saetze.size() % 26)));
+    raeume.push_back(laenge + 2 + (zufall() % 3 == 0 ? zufall() % 64 : 0));
+  }
+  const auto geschrieben = [](const TempDatei& d) { return std::filesystem::file_size(d.pfad()); };
+
+  TempDatei einzeln;
+  std::vector<std::uintmax_t> vorJedemSatz;
+  {
+    Ausgabedatei aus;
+    ASSERT_TRUE(aus.oeffne(einzeln.pfad()));
+    for (std::size_t n = 0; n < saetze.size(); ++n) {
+      char* platz = aus.platz(raeume[n]);
+      vorJedemSatz.push_back(geschrieben(einzeln));
+      std::memcpy(platz, saetze[n].data(), saetze[n].size());
+      aus.schliesseSatzAb(saetze[n].size());
+    }
+    aus.schliesse();
+  }
+
+  for (const std::size_t groesste : {1u, 5u, 60u, 700u, 6000u}) {
+    TempDatei gestueckelt;
+    Ausgabedatei aus;
+    ASSERT_TRUE(aus.oeffne(gestueckelt.pfad()));
+    Stueck stueck;
+    for (std::size_t n = 0; n < saetze.size();) {
+      for (std::size_t ende = std::min(saetze.size(), n + zufall() % groesste); n < ende; ++n)
+        stueck.nimm(saetze[n], raeume[n]);
+      stueck.gibAn(aus);
+      if (n == saetze.size()) break;
+      // The threaded writer's record that ends its blocks: it asks for its
+      // room, then is built one by one.
+      aus.platz(raeume[n]);
+      ASSERT_EQ(geschrieben(gestueckelt), vorJedemSatz[n]) << "pieces of up to " << groesste << ", record " << n;
+      Baue(aus, saetze[n], raeume[n]);
+      ++n;
+    }
+    aus.schliesse();
+    EXPECT_TRUE(gestueckelt.inhalt() == einzeln.inhalt()) << "pieces of up to " << groesste;
+  }
 }
 
 TEST(SatzdateiSchreiben, ReplacesALongerFile) {

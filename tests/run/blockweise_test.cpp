@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "run/lauf.h"
+#include "system/dateien_test_helper.h"
 #include "testlauf.h"
 #include "topo/blockweise.h"
 #include "topo/blockweise_test_helper.h"
@@ -34,12 +35,17 @@ void PrintTo(const Ergebnis& e, std::ostream* os) {
   *os << "status " << e.status << ", " << e.ausgabe.size() << " output bytes, stderr:\n" << e.fehler;
 }
 
-// The job in a fresh working directory, in this process.
+constexpr std::uint64_t kUnbegrenzt = ~std::uint64_t{0};
+
+// The job in a fresh working directory, in this process; the output's
+// device takes `platz` bytes.
 Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
-             const std::string& steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n") {
+             const std::string& steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n",
+             std::uint64_t platz = kUnbegrenzt) {
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", top);
   wd.schreibe("Kragenglaetter.inp", steuer);
+  if (platz != kUnbegrenzt) StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), platz);
   SetzeBlockgroesse(block);
   Ergebnis e;
   testing::internal::CaptureStderr();
@@ -117,6 +123,47 @@ TEST(Blockweise, FehlerGleichWoImmerDieBlockgrenzeLiegt) {
     stelle = ende;
   }
   EXPECT_GT(faelle, 80);
+}
+
+// A device that fills before a record whose YDX does not fit its columns:
+// the run ends as with one thread, with the failed write or the record,
+// wherever the record lies around the first and second hand-over of the
+// writer's buffer. The blocks reach the system at the same records.
+TEST(Blockweise, VolleAusgabeVorEinemFehlerWieNacheinander) {
+  const int nx = 60, ny = 40;
+  const auto gitter = [&](int fx, int fy) {
+    return Topdatei{nx, ny, 2, -1, -1, {}, [&](int ix, int iy) {
+                      const std::string h = std::to_string(100 + (ix * 37 + iy * 11) % 500) + ".5";
+                      // Blanks at the end of some: their room is more than they take.
+                      return FesterPunkt(ix, iy, ix == fx && iy == fy ? "1e12" : "1000.", "2500.", h,
+                                         ix % 3 ? "  3  0.06" : "  3  0.06" + std::string(ix, ' '));
+                    }}
+        .text();
+  };
+  const std::string steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
+  const Ergebnis gut = Job(gitter(-9, -9), 1, kGross);
+  ASSERT_EQ(gut.status, 0) << gut.fehler;
+  const std::size_t kopf = Standardkopf(nx, ny, 2).size();
+  int faelle = 0, schreibfehler = 0;
+  for (const std::size_t uebergabe : {std::size_t{1} << 16, std::size_t{2} << 16}) {
+    for (std::size_t anfang = kopf; anfang < gut.ausgabe.size(); anfang = gut.ausgabe.find('\n', anfang) + 1) {
+      if (anfang + 2500 < uebergabe || anfang > uebergabe + 300) continue;
+      const int ix = std::stoi(gut.ausgabe.substr(anfang, 4)), iy = std::stoi(gut.ausgabe.substr(anfang + 4, 4));
+      const std::string top = gitter(ix, iy);
+      const std::uint64_t platz = uebergabe - (std::size_t{1} << 16) + 100;  // the last hand-over fails
+      const Ergebnis nacheinander = Job(top, 1, kGross, steuer, platz);
+      EXPECT_NE(nacheinander.status, 0) << ix << ", " << iy;
+      schreibfehler += nacheinander.status == 12;
+      for (const auto& [threads, block] :
+           {std::pair{2u, std::size_t{1500}}, std::pair{3u, std::size_t{7000}}, std::pair{2u, std::size_t{40000}}})
+        EXPECT_EQ(Job(top, threads, block, steuer, platz), nacheinander)
+            << "point " << ix << ", " << iy << ", " << threads << " threads, blocks of " << block;
+      ++faelle;
+    }
+  }
+  EXPECT_GT(faelle, 40);
+  EXPECT_GT(schreibfehler, 0);
+  EXPECT_LT(schreibfehler, faelle);
 }
 
 // The writer reads the input again; a file that lost its end meanwhile, or
