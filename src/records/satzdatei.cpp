@@ -168,16 +168,21 @@ const char* ErstesKleines(const char* p, const char* ende) {
   return p;
 }
 
-// No byte below 14 among the n >= 16 at p. The smallest byte is found in
-// loops the compiler turns into vector code, a whole stretch of 16-byte
-// steps and then the last 16 bytes, which the steps may have covered in part.
+// No byte below 14 among the n >= 16 at p. The smallest bytes are kept lane
+// by lane over 16-byte steps, starting from the last 16 bytes, which the
+// steps may cover in part, and compared once: the compiler makes the loop
+// vector code with a single reduction across the lanes.
 bool OhneKleine(const char* p, std::size_t n) {
   const auto* q = reinterpret_cast<const unsigned char*>(p);
+  unsigned char kleinste[16];
+  std::memcpy(kleinste, q + n - 16, 16);
+  for (std::size_t i = 0; i + 16 < n; i += 16) {
+    unsigned char stufe[16];
+    std::memcpy(stufe, q + i, 16);
+    for (int j = 0; j < 16; ++j) kleinste[j] = stufe[j] < kleinste[j] ? stufe[j] : kleinste[j];
+  }
   unsigned char kleinstes = 0xFF;
-  const std::size_t stufen = (n - 1) / 16 * 16;
-  for (std::size_t i = 0; i < stufen; ++i) kleinstes = std::min(kleinstes, q[i]);
-  const unsigned char* letzte = q + n - 16;
-  for (int i = 0; i < 16; ++i) kleinstes = std::min(kleinstes, letzte[i]);
+  for (const unsigned char k : kleinste) kleinstes = k < kleinstes ? k : kleinstes;
   return kleinstes >= 14;
 }
 

@@ -67,6 +67,17 @@ TEST(SatzdateiLesen, DatenEndeIstDasErsteCrOderLf) {
                                        static_cast<std::size_t>(spaeteres - p)})
       ASSERT_EQ(DatenEnde(p, ende, vermutet), erwartet) << runde << " " << vermutet;
   }
+  // A record of the guessed length with one CR or LF at any place within it,
+  // where the guess alone would take the whole: every byte is looked at.
+  for (std::size_t laenge = 16; laenge <= 100; ++laenge)
+    for (std::size_t stelle = 0; stelle < laenge; ++stelle)
+      for (const char c : {'\r', '\n'}) {
+        std::string text(laenge, 'x');
+        text += "\r\n";
+        text[stelle] = c;
+        ASSERT_EQ(DatenEnde(text.data(), text.data() + text.size(), laenge), text.data() + stelle)
+            << laenge << " " << stelle;
+      }
 }
 
 TEST(SatzdateiLesen, CountsRecordsAndStaysAtEnd) {
