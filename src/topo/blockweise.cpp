@@ -21,12 +21,14 @@
 
 namespace {
 
-// The LF bytes among n. Counted in byte-wide sums of at most 255 bytes,
-// the inner loop is one the compiler turns into vector code.
+// The LF bytes among n. Counted in byte-wide sums of 240 bytes, which
+// cannot overflow, the inner loop is one the compiler turns into vector
+// code, and a whole number of its 16-byte steps leaves no bytes to count
+// one by one.
 std::int64_t ZaehleLf(const char* p, std::size_t n) {
   std::int64_t anzahl = 0;
   for (std::size_t i = 0; i < n;) {
-    const std::size_t ende = std::min(n, i + 255);
+    const std::size_t ende = std::min(n, i + 240);
     unsigned char teil = 0;
     for (; i < ende; ++i) teil = static_cast<unsigned char>(teil + (p[i] == '\n'));
     anzahl += teil;
