@@ -44,8 +44,15 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   // which touch the x index, the others stand after a blank column.
   if (satz[kY.anfang] != ' ' || satz[kY.ende()] != ' ' || satz[kDX.ende()] != ' ' || satz[kDY.ende()] != ' ')
     return false;
-  if (!Feld<kXIndex>(satz, w.ix) || !Feld<kYIndex>(satz, w.iy) || !Feld<kHoehe>(satz, w.h))
-    return false;
+  if (!Feld<kXIndex>(satz, w.ix) || !Feld<kHoehe>(satz, w.h)) return false;
+  if (iyGemerkt_ && std::memcmp(satz.data() + kY.anfang, iyText_, sizeof iyText_) == 0) {
+    w.iy = iy_;
+  } else {
+    if (!Feld<kYIndex>(satz, w.iy)) return false;
+    std::memcpy(iyText_, satz.data() + kY.anfang, sizeof iyText_);
+    iy_ = w.iy;
+    iyGemerkt_ = true;
+  }
   if (gemerkt_ && std::memcmp(satz.data() + kDX.anfang, mitte_, sizeof mitte_) == 0) {
     w.ydx = ydx_;
     w.ydy = ydy_;

@@ -28,15 +28,19 @@ struct Gitterwerte {
 // 30-36, blanks in columns 9, 19 and 29, and a blank or the record's end
 // after column 36. lies() is true when satz has that form; w then holds
 // exactly what the free-format reader reads from it, and the record passes
-// every check but the numbering. Records are read one after the other: YDX
-// and YDY repeat in most files, so columns 10-28 equal to the previous
-// record's give its values again.
+// every check but the numbering. Records are read one after the other: the
+// y index stays the same along a row, and YDX and YDY repeat in most files,
+// so columns 5-8 or 10-28 equal to the previous record's give its values
+// again.
 class FesteForm {
  public:
   bool lies(std::string_view satz, Gitterwerte& w);
 
  private:
-  // The columns of YDX and YDY of the last record read.
+  // The columns of the y index, and of YDX and YDY, of the last record read.
+  char iyText_[kAnfangsfelder[kYIndex].breite];
+  std::int32_t iy_ = 0;
+  bool iyGemerkt_ = false;
   char mitte_[kAnfangsfelder[kYDY].ende() - kAnfangsfelder[kYDX].anfang];
   float ydx_ = 0, ydy_ = 0;
   bool gemerkt_ = false;

@@ -16,9 +16,9 @@ void SchreibeFeld(char* z, float wert, std::size_t ab = 0) {
 }
 
 template <Anfangsfeldnummer kNr>
-void SchreibeFeld(char* z, std::int32_t wert) {
+void SchreibeFeld(char* z, std::int32_t wert, std::size_t ab = 0) {
   constexpr Anfangsfeld feld = kAnfangsfelder[kNr];
-  SchreibeGanzzahlfeld<static_cast<int>(feld.breite)>(z + feld.anfang, wert);
+  SchreibeGanzzahlfeld<static_cast<int>(feld.breite)>(z + (feld.anfang - ab), wert);
 }
 
 }  // namespace
@@ -31,7 +31,12 @@ void Zeilenanfang::formatiere(char* z, std::int32_t ix, std::int32_t iy, float y
   static_assert(kAnfangsfelder[kYDX].ende() + 1 == kAnfangsfelder[kYDY].anfang);
   static_assert(kAnfangsfelder[kYDY].ende() + 1 == kAnfangsfelder[kHoehe].anfang);
   SchreibeFeld<kXIndex>(z, ix);
-  SchreibeFeld<kYIndex>(z, iy);
+  if (!iyGemerkt_ || iy != iy_) {
+    SchreibeFeld<kYIndex>(iyText_, iy, kAnfangsfelder[kYIndex].anfang);
+    iy_ = iy;
+    iyGemerkt_ = true;
+  }
+  std::memcpy(z + kAnfangsfelder[kYIndex].anfang, iyText_, sizeof iyText_);
   z[kAnfangsfelder[kYIndex].ende()] = ' ';
   const auto x = std::bit_cast<std::uint32_t>(ydx), y = std::bit_cast<std::uint32_t>(ydy);
   if (!gemerkt_ || x != ydx_ || y != ydy_) {

@@ -35,9 +35,10 @@ inline constexpr Anfangsfeld kAnfangsfelder[] = {
 };
 static_assert(kAnfangsfelder[kHoehe].ende() == nZeilenanfang);
 
-// Renders the prefixes of grid records one after the other. YDX and YDY
-// repeat from point to point in most files, so their columns are taken over
-// from the previous prefix where both are the same bits.
+// Renders the prefixes of grid records one after the other. The y index
+// stays the same along a row, and YDX and YDY repeat from point to point in
+// most files, so their columns are taken over from the previous prefix where
+// the values are the same (for YDX and YDY: both the same bits).
 class Zeilenanfang {
  public:
   // Writes exactly nZeilenanfang characters, no terminator.
@@ -54,6 +55,9 @@ class Zeilenanfang {
   static constexpr std::size_t kMitte = kAnfangsfelder[kYDX].anfang;
   static constexpr std::size_t kMittenbreite = kAnfangsfelder[kYDY].ende() - kMitte;
 
+  std::int32_t iy_ = 0;
+  bool iyGemerkt_ = false;
+  char iyText_[kAnfangsfelder[kYIndex].breite];  // the columns of the y index for iy_
   std::uint32_t ydx_ = 0, ydy_ = 0;
   bool gemerkt_ = false;
   char mitte_[kMittenbreite];  // the columns of YDX and YDY for ydx_ and ydy_

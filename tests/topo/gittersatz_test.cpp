@@ -15,9 +15,9 @@
 
 namespace {
 
-// Records near the fixed form: written in it, half of them with the YDX and
-// YDY of the record before, then a few characters changed, the record cut or
-// extended.
+// Records near the fixed form: written in it, half of them with the y
+// index and half with the YDX and YDY of the record before, then a few
+// characters changed, the record cut or extended.
 std::vector<std::string> Fastfeste(std::size_t anzahl) {
   std::mt19937_64 zufall(20261213);
   const std::string zeichen = " -+.0123456789,/\t*eEdx'";
@@ -32,6 +32,8 @@ std::vector<std::string> Fastfeste(std::size_t anzahl) {
                   static_cast<int>(zufall() % 3), wert(zufall() % 9), static_cast<int>(zufall() % 4),
                   wert(zufall() % 6));
     std::string satz = text;
+    if (!saetze.empty() && saetze.back().size() >= 8 && zufall() % 2 == 0)
+      satz.replace(4, 4, saetze.back(), 4, 4);
     if (!saetze.empty() && saetze.back().size() >= 28 && zufall() % 2 == 0)
       satz.replace(9, 19, saetze.back(), 9, 19);
     for (int k = static_cast<int>(zufall() % 4); k > 0; --k)

@@ -34,17 +34,20 @@ TEST(FormatiereZeilenanfang, ThirtySixColumns) {
   }
 }
 
-// Record after record, YDX and YDY are taken over from the previous prefix
-// where they repeat: the same text as rendering each prefix on its own.
+// Record after record, the y index, YDX and YDY are taken over from the
+// previous prefix where they repeat: the same text as rendering each prefix
+// on its own, also for values that do not fit.
 TEST(Zeilenanfang, GemerkteSpaltenWieNeuGeschrieben) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const float werte[] = {1000.0f, 1000.0f, 2500.5f, -0.0f, 0.0f, kNaN, -kNaN, 123456789.0f, 3.5f};
+  const std::int32_t zeilen[] = {0, 0, 7, 9999, 10000, -1, -999, -1000, 7};
   Zeilenanfang zeilenanfang;
   for (int n = 0; n < 2000; ++n) {
     const float ydx = werte[(n / 3) % std::size(werte)], ydy = werte[(n / 5 + n % 2) % std::size(werte)];
+    const std::int32_t iy = zeilen[(n / 30) % std::size(zeilen)];
     std::string gemerkt(nZeilenanfang, '#'), einzeln(nZeilenanfang, '#');
-    zeilenanfang.formatiere(gemerkt.data(), n % 30, n / 30, ydx, ydy, 0.01f * static_cast<float>(n));
-    FormatiereZeilenanfang(einzeln.data(), n % 30, n / 30, ydx, ydy, 0.01f * static_cast<float>(n));
+    zeilenanfang.formatiere(gemerkt.data(), n % 30, iy, ydx, ydy, 0.01f * static_cast<float>(n));
+    FormatiereZeilenanfang(einzeln.data(), n % 30, iy, ydx, ydy, 0.01f * static_cast<float>(n));
     ASSERT_EQ(gemerkt, einzeln) << n;
   }
 }
