@@ -44,7 +44,19 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   // which touch the x index, the others stand after a blank column.
   if (satz[kY.anfang] != ' ' || satz[kY.ende()] != ' ' || satz[kDX.ende()] != ' ' || satz[kDY.ende()] != ' ')
     return false;
-  if (!Feld<kXIndex>(satz, w.ix) || !Feld<kHoehe>(satz, w.h)) return false;
+  if (ixGemerkt_ && std::memcmp(satz.data(), ixNaechster_, sizeof ixNaechster_) == 0) {
+    w.ix = ++ix_;
+  } else {
+    if (!Feld<kXIndex>(satz, w.ix)) return false;
+    std::memcpy(ixNaechster_, satz.data(), sizeof ixNaechster_);
+    ix_ = w.ix;
+  }
+  // The next x index along the row, as long as only the last digit changes:
+  // a positive value has no minus sign that would turn the step around.
+  char& einer = ixNaechster_[sizeof ixNaechster_ - 1];
+  ixGemerkt_ = ix_ > 0 && einer < '9';
+  ++einer;
+  if (!Feld<kHoehe>(satz, w.h)) return false;
   if (iyGemerkt_ && std::memcmp(satz.data() + kY.anfang, iyText_, sizeof iyText_) == 0) {
     w.iy = iy_;
   } else {

@@ -29,15 +29,21 @@ struct Gitterwerte {
 // after column 36. lies() is true when satz has that form; w then holds
 // exactly what the free-format reader reads from it, and the record passes
 // every check but the numbering. Records are read one after the other: the
-// y index stays the same along a row, and YDX and YDY repeat in most files,
-// so columns 5-8 or 10-28 equal to the previous record's give its values
-// again.
+// x index counts up by one along a row, which mostly changes only its last
+// digit, the y index stays the same, and YDX and YDY repeat in most files;
+// so columns 1-4 that read as the previous record's next x index, and
+// columns 5-8 or 10-28 equal to the previous record's, give those values.
 class FesteForm {
  public:
   bool lies(std::string_view satz, Gitterwerte& w);
 
  private:
-  // The columns of the y index, and of YDX and YDY, of the last record read.
+  // The columns of the next x index after the last record's, if that
+  // changes only the last digit; of the y index, and of YDX and YDY, of the
+  // last record read.
+  char ixNaechster_[kAnfangsfelder[kXIndex].breite];
+  std::int32_t ix_ = 0;
+  bool ixGemerkt_ = false;
   char iyText_[kAnfangsfelder[kYIndex].breite];
   std::int32_t iy_ = 0;
   bool iyGemerkt_ = false;

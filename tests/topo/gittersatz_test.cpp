@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/leseliste.h"
@@ -15,9 +16,10 @@
 
 namespace {
 
-// Records near the fixed form: written in it, half of them with the y
-// index and half with the YDX and YDY of the record before, then a few
-// characters changed, the record cut or extended.
+// Records near the fixed form: written in it, half of them with the x
+// index of the record before with its last character one higher (the next
+// point along a row, or not), half with its y index and half with its YDX
+// and YDY, then a few characters changed, the record cut or extended.
 std::vector<std::string> Fastfeste(std::size_t anzahl) {
   std::mt19937_64 zufall(20261213);
   const std::string zeichen = " -+.0123456789,/\t*eEdx'";
@@ -32,6 +34,10 @@ std::vector<std::string> Fastfeste(std::size_t anzahl) {
                   static_cast<int>(zufall() % 3), wert(zufall() % 9), static_cast<int>(zufall() % 4),
                   wert(zufall() % 6));
     std::string satz = text;
+    if (!saetze.empty() && saetze.back().size() >= 4 && zufall() % 2 == 0) {
+      satz.replace(0, 4, saetze.back(), 0, 4);
+      ++satz[3];
+    }
     if (!saetze.empty() && saetze.back().size() >= 8 && zufall() % 2 == 0)
       satz.replace(4, 4, saetze.back(), 4, 4);
     if (!saetze.empty() && saetze.back().size() >= 28 && zufall() % 2 == 0)
@@ -49,7 +55,7 @@ TEST(FesteForm, LiestWieDerFreieLeserUndBestehtDiePruefung) {
   std::vector<std::string> angenommen;
   std::vector<Gitterwerte> werte;
   FesteForm festeForm;  // one after the other, as a reader takes them
-  for (const std::string& satz : Fastfeste(200000)) {
+  for (const std::string& satz : Fastfeste(250000)) {
     Gitterwerte w, einzeln;
     const bool genommen = festeForm.lies(satz, w);
     ASSERT_EQ(FesteForm().lies(satz, einzeln), genommen) << satz;
@@ -77,6 +83,24 @@ TEST(FesteForm, LiestWieDerFreieLeserUndBestehtDiePruefung) {
     ASSERT_EQ(std::memcmp(&w.ydy, &f.ydy, sizeof(float)), 0) << angenommen[n];
     ASSERT_EQ(std::memcmp(&w.h, &f.h, sizeof(float)), 0) << angenommen[n];
     ASSERT_TRUE(PruefeGittersatz(liste, t.eingabe.letzterSatz(), f.ix, f.iy).ok) << angenommen[n];
+  }
+}
+
+// The x index of the next point along a row differs in its last digit
+// alone: read after the record before, it is what it reads on its own, also
+// where a sign or zeros make that step something else.
+TEST(FesteForm, XIndexNachDemVorigenWieAllein) {
+  const std::pair<const char*, const char*> paare[] = {
+      {"  12", "  13"}, {"   0", "   1"}, {"  -0", "  -1"}, {" -00", " -01"}, {"  +0", "  +1"},
+      {"  -5", "  -6"}, {"0000", "0001"}, {"9998", "9999"}, {"  19", "  20"}, {"  +8", "  +9"}};
+  for (const auto& [vorher, nachher] : paare) {
+    const std::string rest = "   0      100.      100.  705.20";
+    FesteForm festeForm;
+    Gitterwerte w, allein;
+    ASSERT_TRUE(festeForm.lies(vorher + rest, w)) << vorher;
+    ASSERT_TRUE(festeForm.lies(nachher + rest, w)) << nachher;
+    ASSERT_TRUE(FesteForm().lies(nachher + rest, allein)) << nachher;
+    EXPECT_EQ(w.ix, allein.ix) << vorher << " then " << nachher;
   }
 }
 
