@@ -292,6 +292,27 @@ bool Ausgabedatei::oeffne(const std::string& name) {
   return false;
 }
 
+bool Ausgabedatei::oeffneVorab(const std::string& name) {
+  return bereite(name) && nimm(OeffneUnbenannte(name, vorlaeufig_), name);
+}
+
+bool Ausgabedatei::uebernimm(Ausgabedatei& vorab) {
+  if (!datei_ || !vorab.datei_ || stelle() > 0 || vorab.leere() != 0) return false;
+  if (!UebernimmUnbenannte(datei_, vorlaeufig_, vorab.datei_, vorab.vorlaeufig_)) return false;
+  geschrieben_ = vorab.geschrieben_;
+  rueckgeschrieben_ = vorab.rueckgeschrieben_;
+  vorab.schliesseStill();
+  return true;
+}
+
+int Ausgabedatei::liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) {
+  return LiesAnStelle(datei_, static_cast<std::int64_t>(stelle), ziel, n);
+}
+
+int Ausgabedatei::schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) {
+  return SchreibeAnStelle(datei_, static_cast<std::int64_t>(stelle), daten, n);
+}
+
 bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt,
                                      std::span<const Dateikennung> offene, bool* getroffen) {
   if (getroffen) *getroffen = false;
@@ -301,7 +322,8 @@ bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const st
     // Registered before an interruption could leave it behind.
     Unterbrechungssperre sperre;
     datei = OeffneZumErsetzen(name, vorlaeufig_);
-    if (vorlaeufig_.da()) MerkeVorlaeufigeDatei(vorlaeufig_);
+    gemerkt_ = vorlaeufig_.da();
+    if (gemerkt_) MerkeVorlaeufigeDatei(vorlaeufig_);
   }
   if (!datei && vorlaeufig_.amOrt) datei = OeffneZumSchreiben(name);
   if (!nimm(datei, name)) return false;
@@ -429,7 +451,8 @@ void Ausgabedatei::verwirf() {
   if (!vorlaeufig_.da()) return;
   // Forgotten before its name goes, so that no interruption reads a freed name.
   Unterbrechungssperre sperre;
-  VergissVorlaeufigeDatei();
+  if (gemerkt_) VergissVorlaeufigeDatei();
+  gemerkt_ = false;
   Verwirf(vorlaeufig_);
 }
 
@@ -450,6 +473,7 @@ void Ausgabedatei::ersetze() {
     Unterbrechungssperre sperre;
     if (SetzeAnDieStelle(vorlaeufig_)) {
       VergissVorlaeufigeDatei();
+      gemerkt_ = false;
     } else {
       fehler = errno;
       operation = "rename";

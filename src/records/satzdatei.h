@@ -217,6 +217,28 @@ class Ausgabedatei : public OffeneDatei {
   bool oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt = {},
                          std::span<const Dateikennung> offene = {}, bool* getroffen = nullptr);
 
+  // Opens a copy written ahead for the output name: a file without a name
+  // beside it (see OeffneUnbenannte), that nothing but uebernimm() puts in
+  // place; false where none can be had.
+  bool oeffneVorab(const std::string& name);
+
+  // This output, opened by oeffneZumErsetzen with nothing written yet, takes
+  // the file of `vorab` with all that was written into it, and closes
+  // vorab; false, with both as they were, where that cannot be (see
+  // UebernimmUnbenannte) or vorab's last records cannot be written.
+  bool uebernimm(Ausgabedatei& vorab);
+
+  // Closes without a word, a temporary file dropped.
+  void verwirfStill() { schliesseStill(); }
+
+  // The bytes written so far, buffered ones included: where the next record starts.
+  std::uint64_t stelle() const { return geschrieben_ + belegt_; }
+
+  // Bytes already handed to the system, read and written again in place;
+  // 0 or the errno of the failure.
+  int liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n);
+  int schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n);
+
   // Opens name locked against every other process, its contents as they
   // are; belegt tells that another process holds the lock, erzeugt that
   // the open created the file. leereGesperrte
@@ -278,6 +300,7 @@ class Ausgabedatei : public OffeneDatei {
   Rohpuffer puffer_;
   std::size_t belegt_ = 0;
   Vorlaeufig vorlaeufig_;  // the temporary file, while there is one
+  bool gemerkt_ = false;   // registered for an interruption to remove (unterbrechung.h)
   std::uint64_t geschrieben_ = 0;       // bytes handed to the system
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
 };

@@ -28,3 +28,13 @@ std::string_view OhneEndblanks(std::string_view text) {
   while (n > 0 && text[n - 1] == ' ') --n;
   return text.substr(0, n);
 }
+
+Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Ausgabedatei& ausgabe, std::int64_t n) {
+  std::string cZeile(kTextlaenge, ' ');
+  for (std::int64_t k = 0; k < n; ++k) {
+    const Leseergebnis ergebnis = LeseTextsatz(datei, cZeile);
+    if (ergebnis.ausgang != Leseergebnis::Normal) return ergebnis;
+    SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
+  }
+  return {};
+}

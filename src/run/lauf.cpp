@@ -88,9 +88,15 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     fehler.kb_benoetigt = mangel->kbBenoetigt;
     throw fehler;
   }
-  const Topkopf kopf = leser.leseRest(felder, auftrag.threads, [&](std::int64_t erledigt, std::int64_t gesamt) {
-    anzeige.zeige("reading the grid", erledigt, gesamt);
-  });
+  // The output written ahead as the grid is read, where its name is given:
+  // the writer then only rewrites the collar in it.
+  const std::string_view ausgabeVorab = OhneEndblanks(werte.cOutputTopDatei);
+  Vorausschrift vorab(ausgabeVorab.empty() ? std::string() : ordner.datei(std::string(ausgabeVorab)), felder.Nx,
+                      felder.Ny, K);
+  const Topkopf kopf = leser.leseRest(
+      felder, auftrag.threads,
+      [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("reading the grid", erledigt, gesamt); },
+      &vorab);
   protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
   protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
   protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
@@ -115,7 +121,8 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   if (!ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt))
     return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
-                    [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); }},
+                    [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); },
+                    &vorab},
                    felder, ausgabe);
   // Every byte handed over before interruptions are held: a FIFO whose
   // reader stalls must not keep an interruption waiting.

@@ -18,3 +18,11 @@
 #include "smoothing/gitterfelder.h"
 
 void GlaetteKragen(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen, std::int32_t iAnzahlGlaettungsdurchlaeufe);
+
+// The core, which no pass touches: i from i0 to i1 and j from j0 to j1
+// (empty along x or y where the collars meet, 2K = Nx or Ny).
+struct Kern {
+  std::int32_t i0, i1, j0, j1;
+  bool enthaelt(std::int64_t i, std::int64_t j) const { return i >= i0 && i <= i1 && j >= j0 && j <= j1; }
+};
+inline Kern KernDerGlaettung(std::int32_t Nx, std::int32_t Ny, std::int32_t K) { return {K + 1, Nx - K, K + 1, Ny - K}; }

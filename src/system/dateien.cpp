@@ -178,3 +178,18 @@ std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
   if (errno == EACCES || errno == EPERM) return AmOrt(vorlaeufig);
   return nullptr;
 }
+
+std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  if (!Benutzbar(name) || !UnbenannteErlaubt()) return nullptr;
+  const fs::path ziel = Linkziel(name);
+  if (!ziel.has_filename()) return nullptr;
+  return ErzeugeUnbenannte(ziel.string(), vorlaeufig);
+}
+
+bool UebernimmUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
+  // A test's full disk counts the bytes written through the file it holds:
+  // bytes written elsewhere would slip past it.
+  if (nachDatei == gStoerung.datei) return false;
+  return TauscheUnbenannte(nachDatei, nach, vonDatei, von);
+}

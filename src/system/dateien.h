@@ -131,3 +131,24 @@ bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig);
 
 // Removes what is left of it and forgets it.
 void Verwirf(Vorlaeufig& vorlaeufig);
+
+// A copy written ahead, before it is known whether it will take the
+// target's place: a temporary file without a name (see Vorlaeufig) beside
+// the file a write under name reaches, open for reading too (LiesAnStelle),
+// so that nothing of it outlives the process. nullptr where the system has
+// no such files (Windows, a folder whose file system makes none, named
+// temporary files asked for by a test).
+std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig);
+
+// n bytes at the byte offset stelle, whatever the file's position; 0, or the
+// errno of the failure (EIO for a file that ends before).
+int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n);
+int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, std::size_t n);
+
+// The temporary file `von` (from OeffneUnbenannte, written through vonDatei)
+// becomes the one of `nach` (from OeffneZumErsetzen, nothing written yet),
+// with the owner and permission bits nach's has: nachDatei then writes into
+// it, and SetzeAnDieStelle(nach) puts it in place. False, with both as they
+// were, unless both have no name and lie in the same folder, or where a
+// test's full disk holds nachDatei (it counts the bytes written through it).
+bool UebernimmUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von);

@@ -32,6 +32,13 @@ void UebernimmRechte(std::FILE* datei, const std::string& vorbild);
 // the folder (ENAMETOOLONG), or when something else fails.
 std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig);
 
+// The same, but only a file without a name, open for reading and writing;
+// nullptr with errno where there is none.
+std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig);
+
+// UebernimmUnbenannte without the test's knob.
+bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von);
+
 // The file of a name as the system compares it: on Windows "name::$DATA"
 // (or "name:strom") is a stream of "name", the first of them its data.
 std::string DateiDesStroms(const std::string& name);

@@ -46,6 +46,37 @@ Dateikennung Kennung(const struct stat& st) {
   return kennung;
 }
 
+// A file without a name in the folder, open for reading and writing, and in
+// griff a second descriptor of it, through which /proc names it at the end
+// without any privilege; -1 with errno where there is none.
+int UnbenannteIm(int ordner, Systemgriff& griff) {
+  errno = EOPNOTSUPP;
+#ifdef O_TMPFILE
+  if (!UnbenannteErlaubt()) return -1;
+  const int fd = openat(ordner, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  griff.wert = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (griff && access(ProcPfad(griff).c_str(), F_OK) == 0) return fd;
+  const int fehler = errno;
+  if (griff) close(Zahl(griff));
+  griff = {};
+  close(fd);
+  errno = fehler;
+#else
+  (void)ordner, (void)griff;
+#endif
+  return -1;
+}
+
+// newfd made a copy of fd, kept from a program started later.
+bool LenkeUm(int fd, int newfd) {
+  int ergebnis;
+  do {
+    ergebnis = dup2(fd, newfd);
+  } while (ergebnis < 0 && errno == EINTR);
+  return ergebnis >= 0 && fcntl(newfd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
 // A folder whose files can be created but not renamed or removed: an
 // append-only one, or a sticky one (/tmp) in which the target belongs to
 // someone else. A temporary file there could neither take the target's
@@ -119,22 +150,7 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
     errno = fehler;
     return nullptr;
   }
-  int fd = -1;
-#ifdef O_TMPFILE
-  // Named only at the end through /proc, so that it needs no privilege.
-  if (UnbenannteErlaubt()) {
-    fd = openat(ordner, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      vorlaeufig.griff.wert = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (!vorlaeufig.griff || access(ProcPfad(vorlaeufig.griff).c_str(), F_OK) != 0) {
-        if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
-        vorlaeufig.griff = {};
-        close(fd);
-        fd = -1;
-      }
-    }
-  }
-#endif
+  int fd = UnbenannteIm(ordner, vorlaeufig.griff);
   for (int versuch = 0; fd < 0 && !ohneErsatz && versuch < 100; ++versuch) {
     std::string name = VorlaeufigerName();
     fd = openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -149,6 +165,69 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
     errno = fehler;
   }
   return datei;
+}
+
+std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  vorlaeufig.ziel = ziel;
+  const int ordner = OeffneOrdner(ziel);
+  if (ordner < 0) return nullptr;
+  vorlaeufig.ordner.wert = ordner;
+  const int fd = UnbenannteIm(ordner, vorlaeufig.griff);
+  std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
+  if (!datei) {
+    const int fehler = errno;
+    Verwirf(vorlaeufig);
+    errno = fehler;
+  }
+  return datei;
+}
+
+bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
+  struct stat a, b, rechte;
+  if (!nach.name.empty() || !von.name.empty() || !nach.griff || !von.griff || !nach.ordner || !von.ordner ||
+      fstat(Zahl(nach.ordner), &a) != 0 || fstat(Zahl(von.ordner), &b) != 0 || a.st_dev != b.st_dev ||
+      a.st_ino != b.st_ino || fstat(fileno(nachDatei), &rechte) != 0)
+    return false;
+  const int vonFd = fileno(vonDatei), nachFd = fileno(nachDatei);
+  // The owner first, as UebernimmRechte: a change of owner drops the set-id bits.
+  if (fchown(vonFd, rechte.st_uid, rechte.st_gid) != 0) {
+    // Not ours to give: the file keeps its creator as owner, as nach's did.
+  }
+  if (fchmod(vonFd, rechte.st_mode & 07777) != 0) return false;
+  // Both descriptors of nach's file lead to von's; the first back to nach's
+  // own file when the second cannot.
+  if (!LenkeUm(vonFd, nachFd)) return false;
+  if (!LenkeUm(Zahl(von.griff), Zahl(nach.griff))) {
+    LenkeUm(Zahl(nach.griff), nachFd);
+    return false;
+  }
+  return true;
+}
+
+int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n) {
+  while (n > 0) {
+    const ssize_t gelesen = pread(fileno(datei), ziel, n, static_cast<off_t>(stelle));
+    if (gelesen < 0 && errno == EINTR) continue;
+    if (gelesen < 0) return errno;
+    if (gelesen == 0) return EIO;
+    ziel += gelesen;
+    stelle += gelesen;
+    n -= static_cast<std::size_t>(gelesen);
+  }
+  return 0;
+}
+
+int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, std::size_t n) {
+  while (n > 0) {
+    const ssize_t geschrieben = pwrite(fileno(datei), daten, n, static_cast<off_t>(stelle));
+    if (geschrieben < 0 && errno == EINTR) continue;
+    if (geschrieben <= 0) return geschrieben < 0 ? errno : EIO;
+    daten += geschrieben;
+    stelle += geschrieben;
+    n -= static_cast<std::size_t>(geschrieben);
+  }
+  return 0;
 }
 
 bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {

@@ -5,7 +5,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -108,6 +110,49 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
     if (errno != EEXIST) break;
   }
   return nullptr;
+}
+
+// Temporary files here always have a name until they are put in place, so
+// none is written ahead.
+std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  vorlaeufig = {};
+  vorlaeufig.ziel = ziel;
+  errno = EOPNOTSUPP;
+  return nullptr;
+}
+
+bool TauscheUnbenannte(std::FILE*, Vorlaeufig&, std::FILE*, const Vorlaeufig&) { return false; }
+
+namespace {
+
+// n bytes at stelle through the file's handle, by ReadFile or WriteFile.
+template <typename Zeiger, typename Schritt>
+int AnStelle(std::FILE* datei, std::int64_t stelle, Zeiger bytes, std::size_t n, Schritt schritt) {
+  const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  if (griff == INVALID_HANDLE_VALUE) return EBADF;
+  while (n > 0) {
+    OVERLAPPED ort = {};
+    ort.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(stelle));
+    ort.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(stelle) >> 32);
+    const auto stueck = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
+    DWORD bewegt = 0;
+    if (!schritt(griff, bytes, stueck, &bewegt, &ort)) return WindowsFehler();
+    if (bewegt == 0) return EIO;
+    bytes += bewegt;
+    stelle += bewegt;
+    n -= bewegt;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n) {
+  return AnStelle(datei, stelle, ziel, n, ReadFile);
+}
+
+int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, std::size_t n) {
+  return AnStelle(datei, stelle, daten, n, WriteFile);
 }
 
 bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {

@@ -173,6 +173,14 @@ class Einzelleser {
   Gitterliste liste_;
 };
 
+// Room for a block's records rewritten: at most the prefix more than each
+// record, and its CR LF; throws std::bad_alloc.
+void ReserviereAusgabe(Block& block) {
+  block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
+  const auto saetze = static_cast<std::size_t>(block.saetze);
+  if (block.masse.size() < saetze) block.masse.resize(saetze);
+}
+
 }  // namespace
 
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
@@ -181,7 +189,7 @@ unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
 }
 
 bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& ursprung,
-                          unsigned threads, const Fortschritt& fortschritt) {
+                          unsigned threads, const Fortschritt& fortschritt, Vorausschrift* vorab) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
@@ -197,11 +205,16 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   ydx[0] = leser.werte().ydx;
   ydy[0] = leser.werte().ydy;
   h[0] = leser.werte().h;
+  if (vorab) vorab->schreibe(0, 0, 0, erster, leser.werte());
+  // Decided once: the workers write ahead whatever becomes of vorab meanwhile.
+  const bool voraus = vorab && vorab->aktiv();
 
   const auto liesBlock = [&](Block& block) {
     Einzelleser leser;
+    Zeilenanfang zeilenanfang;
     const char* p = block.ein.data();
     const char* ende = p + block.laenge;
+    char* ziel = block.aus.data();  // room for the records written ahead, if fuelle made it
     std::int64_t i = (1 + block.k0) % breite, j = (1 + block.k0) / breite;
     std::size_t vorige = 0;  // the data length of the record before
     for (std::int64_t r = 0; r < block.saetze; ++r, ++i) {
@@ -219,6 +232,15 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
       ydx[k] = leser.werte().ydx;
       ydy[k] = leser.werte().ydy;
       h[k] = leser.werte().h;
+      if (!block.geschrieben) continue;
+      const std::ptrdiff_t laenge = Vorausschrift::rendere(zeilenanfang, ziel, satz, i, j, leser.werte(), vorab->imKern(i, j));
+      block.geschrieben = laenge >= 0;
+      if (!block.geschrieben) continue;
+      block.masse[static_cast<std::size_t>(r)] = {static_cast<std::uint32_t>(std::max(satz.size(), nZeilenanfang) + 2),
+                                                  static_cast<std::uint32_t>(laenge + 2)};
+      ziel[laenge] = '\r';
+      ziel[laenge + 1] = '\n';
+      ziel += laenge + 2;
     }
   };
   std::atomic<bool> aufgegeben{false};
@@ -233,10 +255,28 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
   };
 
   Blockquelle quelle(datei, anzahl - 1);
+  const auto fuelle = [&](Block& block) {
+    if (!quelle.fuelle(block)) return false;
+    block.geschrieben = false;
+    if (voraus) {
+      try {
+        ReserviereAusgabe(block);
+        block.geschrieben = true;
+      } catch (const std::bad_alloc&) {  // then not ahead: the block is read all the same
+      }
+    }
+    return true;
+  };
   bool vollstaendig;
   {
-    Fliessband band(threads, [&](Block& block) { return quelle.fuelle(block); }, lies);
+    Fliessband band(threads, fuelle, lies);
     vollstaendig = band.laufe([&](Block& block) {
+      if (voraus && block.fehler < 0) {
+        if (block.geschrieben)
+          vorab->schreibeBlock(1 + block.k0, block.aus.data(), {block.masse.data(), static_cast<std::size_t>(block.saetze)});
+        else
+          vorab->gibAuf();
+      }
       if (fortschritt) fortschritt(1 + block.k0 + block.saetze, anzahl);
     });
   }
@@ -317,10 +357,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
   std::unique_ptr<Fliessband> band;
   const auto fuelle = [&](Block& block) {
     if (!quelle->fuelle(block)) return false;
-    // At most the prefix more than each record, and its CR LF.
-    block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
-    const auto saetze = static_cast<std::size_t>(block.saetze);
-    if (block.masse.size() < saetze) block.masse.resize(saetze);
+    ReserviereAusgabe(block);
     return true;
   };
   try {

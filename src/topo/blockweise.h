@@ -15,6 +15,7 @@
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
 #include "topo/fortschritt.h"
+#include "topo/vorausschrift.h"
 
 // The threads for a grid of this many records: as asked, or when not asked
 // (0) the available cores, but one for grids so small that threads cost
@@ -31,9 +32,10 @@ struct Ursprung {
 // at the first record that is not plainly right (a fault, a list that runs
 // on, a read fault or an early end of the file) and returns false: the
 // caller then reads the grid again sequentially, which reports what is
-// wrong. On true, datei stands after the last grid record.
+// wrong. On true, datei stands after the last grid record. With vorab, the
+// records are written ahead there too.
 bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& ursprung,
-                          unsigned threads, const Fortschritt& fortschritt);
+                          unsigned threads, const Fortschritt& fortschritt, Vorausschrift* vorab = nullptr);
 
 // Rewrites the grid records that follow in eingabe into ausgabe on `threads`
 // threads, as the sequential writer does: records numbered from 0 by their

@@ -52,6 +52,7 @@ struct Block {
   Blockpuffer aus;             // the writer's rewritten records
   std::vector<Satzmass> masse;  // what each of them took (a block holds far less than 4 GiB)
   std::int64_t fehler = -1;    // index of the first record that is not plainly right
+  bool geschrieben = false;    // aus holds every record, as the reader writes them ahead
   bool fertig = false;
 };
 

@@ -36,7 +36,8 @@ bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == st
 // Reads the grid records in file order into YDX, YDY and H, each checked to
 // stand for its point; returns the origin. This is the reference that the
 // block-wise reader is held to.
-Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder, const Fortschritt& fortschritt) {
+Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder, const Fortschritt& fortschritt,
+                                      Vorausschrift* vorab) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
@@ -71,6 +72,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder,
     ydx[k] = w.ydx;
     ydy[k] = w.ydy;
     h[k] = w.h;
+    if (vorab) vorab->schreibe(k, i, j, datei.letzterSatz(), w);
     if (++i == breite) {
       i = 0;
       ++j;
@@ -85,7 +87,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder,
 // grid for rows the size record left out (NyGespeichert as it gives Ny).
 // Returns the checksum of the file up to the end of the grid.
 Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
-                              unsigned threads, const Fortschritt& fortschritt) {
+                              unsigned threads, const Fortschritt& fortschritt, Vorausschrift* vorab) {
   Ursprung u;
   const Eingabedatei::Lesestand anfang = datei.stand();
   bool blockweise = false;
@@ -93,14 +95,14 @@ Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::in
     // Without memory for the blocks or a thread to read them, the
     // sequential reader does it all.
     try {
-      blockweise = LeseGitterBlockweise(datei, felder, u, threads, fortschritt);
+      blockweise = LeseGitterBlockweise(datei, felder, u, threads, fortschritt, vorab);
     } catch (const std::bad_alloc&) {
     } catch (const std::system_error&) {
     }
     if (!blockweise && !datei.springe(anfang))
       throw Dateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
   }
-  if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder, fortschritt);
+  if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder, fortschritt, vorab);
   const Inhaltssumme inhalt = datei.stand().summe;
   const std::int64_t x0 = u.x0, y0 = u.y0;
 
@@ -163,7 +165,8 @@ Topgroessen Topleser::leseGroessen() {
   return g;
 }
 
-Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt) {
+Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt,
+                           Vorausschrift* vorab) {
   Topkopf kopf;
   // A grid the layout cannot number is refused before any of it is read.
   PruefeGitterformat(datei_, felder.Nx + 2, felder.Ny + 2);
@@ -180,9 +183,10 @@ Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortsch
   // The writer copies exactly these records before the first grid record, so
   // the two agree however the header is laid out.
   kopf.nKopfzeilen = datei_.satznummer();
+  if (vorab) vorab->kopiereKopf(name_, datei_.kennung(), kopf.nKopfzeilen, datei_.stand());
 
   const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  kopf.inhalt = LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze), fortschritt);
+  kopf.inhalt = LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze), fortschritt, vorab);
   if (!datei_.unveraendert()) throw GeaenderteEingabe(name_, "LeseTopDatei, after the last grid record");
   kopf.kennung = datei_.kennung();
   datei_.schliesse();

@@ -14,6 +14,7 @@
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
 #include "topo/fortschritt.h"
+#include "topo/vorausschrift.h"
 #include "system/dateien.h"
 
 // The sizes as the size record gives them.
@@ -46,9 +47,11 @@ class Topleser {
 
   // Everything after the size record into felder, created for the lowered
   // sizes; the grid records on `threads` threads (see Threadzahl), telling
-  // fortschritt how far they are. Closes the file. A file that changed
-  // while it was read throws the file-operation fault saying so.
-  Topkopf leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt = {});
+  // fortschritt how far they are, and with vorab written ahead. Closes the
+  // file. A file that changed while it was read throws the file-operation
+  // fault saying so.
+  Topkopf leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt = {},
+                   Vorausschrift* vorab = nullptr);
 
  private:
   Eingabedatei datei_;

@@ -77,16 +77,19 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
   if (!(eingabe.kennung() == auftrag.kennung))
     throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
   Erreiche(Pruefpunkt::SchreibenBeginnt);
-
-  std::string cZeile(kTextlaenge, ' ');
-  for (std::int64_t n = 0; n < auftrag.nKopfzeilen; ++n) {
-    const Leseergebnis ergebnis = LeseTextsatz(eingabe, cZeile);
-    if (ergebnis.ausgang != Leseergebnis::Normal)
-      throw FehlerBeimWiederlesen(eingabe, ergebnis, "SchreibeTopDatei, copying the header");
-    SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
+  const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
+  if (auftrag.vorab && auftrag.vorab->vollende(ausgabe, felder)) {
+    if (auftrag.fortschritt) auftrag.fortschritt(anzahl, anzahl);
+    if (!eingabe.unveraendert()) throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
+    eingabe.schliesse();
+    return;
   }
 
-  const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
+
+  const Leseergebnis kopf = KopiereTextsaetze(eingabe, ausgabe, auftrag.nKopfzeilen);
+  if (kopf.ausgang != Leseergebnis::Normal)
+    throw FehlerBeimWiederlesen(eingabe, kopf, "SchreibeTopDatei, copying the header");
+
   const unsigned threads = Threadzahl(auftrag.threads, anzahl);
   // Whatever the block-wise writer leaves, the sequential one writes.
   SchreibeGitterpunkte(

@@ -18,6 +18,7 @@
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
 #include "topo/fortschritt.h"
+#include "topo/vorausschrift.h"
 #include "system/dateien.h"
 
 struct Schreibauftrag {
@@ -27,6 +28,7 @@ struct Schreibauftrag {
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
   unsigned threads = 0;          // for the grid records; 0: as many as pay (see Threadzahl)
   Fortschritt fortschritt = {};  // told how far the grid records are
+  Vorausschrift* vorab = nullptr;  // the copy written ahead while the grid was read, if any
 };
 
 void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe);

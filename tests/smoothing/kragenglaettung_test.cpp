@@ -39,9 +39,7 @@ testing::AssertionResult GleicheBits(const Gitterfelder& a, const Feld& fa, cons
   return testing::AssertionSuccess();
 }
 
-bool ImKern(const Gitterfelder& f, int K, int i, int j) {
-  return i > K && i <= f.Nx - K && j > K && j <= f.Ny - K;
-}
+bool ImKern(const Gitterfelder& f, int K, int i, int j) { return KernDerGlaettung(f.Nx, f.Ny, K).enthaelt(i, j); }
 
 // Hmod is defined in the collar and the halo only.
 testing::AssertionResult GleicheBitsAusserKern(const Gitterfelder& a, int K, const Feld& fa, const Feld& fb) {

@@ -1,0 +1,166 @@
+#include "topo/vorausschrift.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "records/textsatz.h"
+
+namespace {
+
+// Bytes of the copy read back at once, at most.
+constexpr std::size_t kStueck = std::size_t{1} << 20;
+
+}  // namespace
+
+Vorausschrift::Vorausschrift(const std::string& name, std::int32_t Nx, std::int32_t Ny, std::int32_t K)
+    : breite_(std::int64_t{Nx} + 4), anzahl_(breite_ * (std::int64_t{Ny} + 4)) {
+  const Kern kern = KernDerGlaettung(Nx, Ny, K);
+  // The records count the points from 0, the fields from -1.
+  kern_ = {kern.i0 + 1, kern.i1 + 1, kern.j0 + 1, kern.j1 + 1};
+  aktiv_ = !name.empty() && datei_.oeffneVorab(name);
+}
+
+void Vorausschrift::gibAuf() {
+  aktiv_ = false;
+  datei_.verwirfStill();
+  strecken_.clear();
+}
+
+void Vorausschrift::kopiereKopf(const std::string& eingabe, const Dateikennung& kennung, std::int64_t n,
+                                const Eingabedatei::Lesestand& stand) {
+  if (!aktiv_) return;
+  try {
+    Eingabedatei zweite;
+    bool gleich = zweite.oeffne(eingabe) && zweite.kennung() == kennung &&
+                  KopiereTextsaetze(zweite, datei_, n).ausgang == Leseergebnis::Normal;
+    if (gleich) {
+      const Eingabedatei::Lesestand jetzt = zweite.stand();
+      gleich = jetzt.position == stand.position && jetzt.satznummer == stand.satznummer && jetzt.summe == stand.summe;
+    }
+    if (!gleich) gibAuf();
+  } catch (...) {  // a failed write, no memory: the writer will tell
+    gibAuf();
+  }
+}
+
+void Vorausschrift::notiere(std::int64_t k, bool imKern, std::uint64_t stelle) {
+  if (imKern != imRand_) return;
+  if (imRand_) {
+    strecken_.back().k1 = k;
+    strecken_.back().bis = stelle;
+  } else {
+    strecken_.push_back({k, k, stelle, stelle});
+  }
+  imRand_ = !imKern;
+}
+
+std::ptrdiff_t Vorausschrift::rendere(Zeilenanfang& zeilenanfang, char* ziel, std::string_view satz, std::int64_t i,
+                                      std::int64_t j, const Gitterwerte& w, bool imKern) {
+  const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
+                                                  static_cast<std::int32_t>(j), w.ydx, w.ydy, w.h);
+  // Asterisks are the writer's to report; a collar record shorter than its
+  // prefix would change its length with the smoothed height.
+  if (FeldMitSternen(ziel) || (!imKern && laenge < nZeilenanfang)) return -1;
+  return static_cast<std::ptrdiff_t>(laenge);
+}
+
+void Vorausschrift::schreibe(std::int64_t k, std::int64_t i, std::int64_t j, std::string_view satz,
+                             const Gitterwerte& w) {
+  if (!aktiv_) return;
+  if (k != naechster_) return gibAuf();
+  try {
+    const bool kern = imKern(i, j);
+    notiere(k, kern, datei_.stelle());
+    char* ziel = datei_.platz(std::max(satz.size(), nZeilenanfang) + 2);
+    const std::ptrdiff_t laenge = rendere(zeilenanfang_, ziel, satz, i, j, w, kern);
+    if (laenge < 0) return gibAuf();
+    datei_.schliesseSatzAb(static_cast<std::size_t>(laenge));
+    ++naechster_;
+  } catch (...) {
+    gibAuf();
+  }
+}
+
+void Vorausschrift::schreibeBlock(std::int64_t k0, const char* saetze, std::span<const Satzmass> masse) {
+  if (!aktiv_) return;
+  if (k0 != naechster_) return gibAuf();
+  try {
+    std::uint64_t stelle = datei_.stelle();
+    std::int64_t i = k0 % breite_, j = k0 / breite_;
+    for (std::size_t r = 0; r < masse.size(); ++r) {
+      notiere(k0 + static_cast<std::int64_t>(r), imKern(i, j), stelle);
+      stelle += masse[r].laenge;
+      if (++i == breite_) {
+        i = 0;
+        ++j;
+      }
+    }
+    datei_.schreibeSaetze(saetze, masse);
+    naechster_ += static_cast<std::int64_t>(masse.size());
+  } catch (...) {
+    gibAuf();
+  }
+}
+
+bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder) {
+  const float* ydx = felder.YDX.data();
+  const float* ydy = felder.YDY.data();
+  const float* h = felder.H.data();
+  std::int64_t k = strecke.k0;
+  std::int64_t i = k % breite_, j = k / breite_;
+  std::size_t groesse = static_cast<std::size_t>(std::min<std::uint64_t>(strecke.bis - strecke.von, kStueck));
+  auto stueck = std::make_unique_for_overwrite<char[]>(groesse);
+  char prefix[nZeilenanfang];
+  for (std::uint64_t stelle = strecke.von; stelle < strecke.bis;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(strecke.bis - stelle, groesse));
+    if (datei_.liesZurueck(stelle, stueck.get(), n) != 0) return false;
+    // Whole records only; one longer than the piece gets a piece its size.
+    const char* p = stueck.get();
+    const char* ende = p + n;
+    for (const char* lf; k < strecke.k1 && (lf = static_cast<const char*>(std::memchr(p, '\n', ende - p)));) {
+      if (lf - p < static_cast<std::ptrdiff_t>(nZeilenanfang) + 1 || lf[-1] != '\r') return false;
+      zeilenanfang_.formatiere(prefix, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), ydx[k], ydy[k],
+                               h[k]);
+      // The record keeps its length only with a last column that is not blank.
+      if (FeldMitSternen(prefix) || prefix[nZeilenanfang - 1] == ' ') return false;
+      std::memcpy(stueck.get() + (p - stueck.get()), prefix, nZeilenanfang);
+      p = lf + 1;
+      ++k;
+      if (++i == breite_) {
+        i = 0;
+        ++j;
+      }
+    }
+    const std::size_t fertig = static_cast<std::size_t>(p - stueck.get());
+    if (fertig == 0) {
+      if (n < groesse || groesse > std::size_t{1} << 40) return false;
+      groesse *= 2;
+      stueck = std::make_unique_for_overwrite<char[]>(groesse);
+      continue;
+    }
+    if (datei_.schreibeAn(stelle, stueck.get(), fertig) != 0) return false;
+    stelle += fertig;
+  }
+  return k == strecke.k1;
+}
+
+bool Vorausschrift::vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder) {
+  if (!aktiv_) return false;
+  bool ok = naechster_ == anzahl_ && breite_ * (std::int64_t{felder.Ny} + 4) == anzahl_ &&
+            breite_ == std::int64_t{felder.Nx} + 4;
+  try {
+    if (ok) {
+      notiere(anzahl_, true, datei_.stelle());
+      datei_.schreibeDurch();
+    }
+    for (const Strecke& strecke : strecken_) ok = ok && schreibeStrecke(strecke, felder);
+    ok = ok && ausgabe.uebernimm(datei_);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) gibAuf();
+  aktiv_ = false;
+  return ok;
+}
