@@ -15,6 +15,7 @@
 
 #include "run/lauf.h"
 #include "system/dateien_test_helper.h"
+#include "job_im_prozess.h"
 #include "testlauf.h"
 #include "topo/blockweise.h"
 #include "topo/blockweise_test_helper.h"
@@ -22,43 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kGross = std::size_t{1} << 18;
-
-struct Ergebnis {
-  int status = -1;
-  std::string fehler, protokoll, ausgabe;
-  bool operator==(const Ergebnis&) const = default;
-};
-
-void PrintTo(const Ergebnis& e, std::ostream* os) {
-  *os << "status " << e.status << ", " << e.ausgabe.size() << " output bytes, stderr:\n" << e.fehler;
-}
-
-constexpr std::uint64_t kUnbegrenzt = ~std::uint64_t{0};
-
-// The job in a fresh working directory, in this process; the output's
-// device takes `platz` bytes.
-Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
-             const std::string& steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n",
-             std::uint64_t platz = kUnbegrenzt) {
-  Arbeitsverzeichnis wd;
-  wd.schreibe("gelaende.top", top);
-  wd.schreibe("Kragenglaetter.inp", steuer);
-  if (platz != kUnbegrenzt) StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), platz);
-  SetzeBlockgroesse(block);
-  Ergebnis e;
-  testing::internal::CaptureStderr();
-  e.status = FuehreLaufAus({wd.pfad(), threads}).status;
-  e.fehler = testing::internal::GetCapturedStderr();
-  SetzeBlockgroesse(kGross);
-  // Each job has a folder of its own; its diagnostics name files relative to it.
-  const std::string ordner = wd.pfad().string() + "/";
-  for (std::size_t stelle; (stelle = e.fehler.find(ordner)) != std::string::npos;) e.fehler.erase(stelle, ordner.size());
-  e.protokoll = wd.lies("Kragenglaetter.log");
-  e.ausgabe = wd.lies("glatt.top");
-  return e;
-}
 
 // A grid record in one of the forms a file may use, all of which stand for
 // their point: the fixed form, and free-format lists with commas, tabs,

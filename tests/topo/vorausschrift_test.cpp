@@ -1,0 +1,140 @@
+// The copy written ahead while the grid is read ends a run exactly as the
+// writer ends it alone, byte for byte: status, diagnostic, log and output,
+// on one thread or several, whether the copy is taken over or must be
+// dropped on the way.
+#include "topo/vorausschrift.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "job_im_prozess.h"
+#include "smoothing/kragenglaettung.h"
+#include "topo/topleser.h"
+
+namespace {
+
+constexpr int K = 10, P = 10;  // as Job's control file gives them
+
+struct Fall {
+  const char* name;
+  int nx, ny;
+  std::function<std::string(int ix, int iy)> punkt;
+  bool uebernommen;  // the copy reaches the output
+};
+
+void PrintTo(const Fall& fall, std::ostream* os) { *os << fall.name; }
+
+std::string Hoehe(int ix, int iy) { return std::to_string(100 + (ix * 37 + iy * 11) % 500) + "." + std::to_string(ix % 10); }
+
+std::string FreierPunkt(int ix, int iy, const std::string& h) {
+  return std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + h + "\r\n";
+}
+
+// In the collar (first rows), or in the core of a 40 by 30 grid.
+bool Kragenpunkt(int ix, int iy) { return ix == 3 && iy == 2; }
+bool Kernpunkt(int ix, int iy) { return ix == 20 && iy == 15; }
+
+const Fall kFaelle[] = {
+    {"FesteForm", 40, 30, [](int ix, int iy) { return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), "  3  0.06"); },
+     true},
+    {"FreieFormenUndKurzeSaetze", 40, 30,
+     [](int ix, int iy) {
+       const std::string x = std::to_string(ix), y = std::to_string(iy);
+       switch ((ix + 3 * iy) % 4) {
+         case 0: return x + "," + y + ",1000.,2500.," + Hoehe(ix, iy) + "\r\n";
+         case 1: return x + "\t" + y + "\t1.0e3\t2.5E3\t" + Hoehe(ix, iy) + "\n";
+         case 2: return " " + x + " " + y + " 2*1000. " + Hoehe(ix, iy) + "\r\n";
+         default: return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), "");
+       }
+     },
+     true},
+    {"LangeSaetzeMitEndblanks", 40, 30,
+     [](int ix, int iy) {
+       std::string rest(1, ' ');
+       rest.append(static_cast<std::size_t>(ix * iy % 300), 'r').append(static_cast<std::size_t>(ix % 4), ' ');
+       return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), rest);
+     },
+     true},
+    {"OhneKern", 22, 30, [](int ix, int iy) { return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), " x"); },
+     true},
+    {"VerschobenerUrsprung", 40, 30,
+     [](int ix, int iy) { return FesterPunkt(ix + 5, iy + 7, "1000.", "2500.", Hoehe(ix, iy), " x"); }, true},
+    {"NichtEndlichImKern", 40, 30,
+     [](int ix, int iy) { return Kernpunkt(ix, iy) ? FreierPunkt(ix, iy, "nan") : EinfacherPunkt(ix, iy); }, true},
+    // Written left-aligned, the prefix loses its blanks with a blank rest:
+    // the smoothed height would change the record's length.
+    {"NichtEndlichImKragen", 40, 30,
+     [](int ix, int iy) {
+       return Kragenpunkt(ix, iy) ? FreierPunkt(ix, iy, "inf") : EinfacherPunkt(ix, iy);
+     },
+     false},
+    {"SterneImKragen", 40, 30,
+     [](int ix, int iy) {
+       return FesterPunkt(ix, iy, "1000.", "2500.", Kragenpunkt(ix, iy) ? "99999.5" : Hoehe(ix, iy), " x");
+     },
+     false},
+    {"SterneImKern", 40, 30,
+     [](int ix, int iy) {
+       return FesterPunkt(ix, iy, Kernpunkt(ix, iy) ? "1e12" : "1000.", "2500.", Hoehe(ix, iy), " x");
+     },
+     false},
+};
+
+class Vorausschriften : public testing::TestWithParam<Fall> {
+ protected:
+  std::string Top() const {
+    const Fall& fall = GetParam();
+    return Topdatei{fall.nx, fall.ny, 2, -1, -1, {}, fall.punkt}.text();
+  }
+};
+
+// Read with the copy written ahead, smoothed, and the copy handed to an output.
+bool Uebernommen(const std::string& top, unsigned threads) {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", top);
+  const std::string ausgabe = (wd.pfad() / "glatt.top").string();
+  Topleser leser((wd.pfad() / "gelaende.top").string());
+  const Topgroessen g = leser.leseGroessen();
+  Gitterfelder felder;
+  EXPECT_FALSE(ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz));
+  Vorausschrift vorab(ausgabe, felder.Nx, felder.Ny, K);
+  EXPECT_TRUE(vorab.aktiv());
+  leser.leseRest(felder, threads, {}, &vorab);
+  GlaetteKragen(felder, K, P);
+  Ausgabedatei datei;
+  EXPECT_TRUE(datei.oeffneZumErsetzen(ausgabe));
+  return vorab.vollende(datei, felder);
+}
+
+TEST_P(Vorausschriften, WieDerSchreiberAllein) {
+  const std::string top = Top();
+  const Ergebnis allein = Job(top, 1, kGross, "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n", kUnbegrenzt, false);
+  for (const unsigned threads : {1u, 2u})
+    for (const std::size_t block : {std::size_t{97}, kGross})
+      EXPECT_EQ(Job(top, threads, block), allein) << threads << " threads, blocks of " << block;
+}
+
+TEST_P(Vorausschriften, UebernommenOderVerworfen) {
+  for (const unsigned threads : {1u, 2u}) EXPECT_EQ(Uebernommen(Top(), threads), GetParam().uebernommen) << threads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gitter, Vorausschriften, testing::ValuesIn(kFaelle),
+                         [](const testing::TestParamInfo<Fall>& info) { return info.param.name; });
+
+// A device that fills: the output opened for the writer counts what is
+// written through it, so the copy is dropped and the run fails where it
+// fails without it.
+TEST(Vorausschrift, VolleAusgabeWieOhne) {
+  const std::string top = Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text();
+  const std::string steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
+  for (const std::uint64_t platz : {std::uint64_t{100}, std::uint64_t{30000}, std::uint64_t{70000}}) {
+    const Ergebnis allein = Job(top, 1, kGross, steuer, platz, false);
+    EXPECT_NE(allein.status, 0);
+    for (const unsigned threads : {1u, 2u}) EXPECT_EQ(Job(top, threads, 500, steuer, platz), allein) << platz;
+  }
+}
+
+}  // namespace
