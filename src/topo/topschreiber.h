@@ -4,7 +4,10 @@
 // (its identity, size, times of change and checksum): the header
 // records are copied, and in every grid record the first 36 columns are
 // replaced by the prefix rendered from the record's place, YDX, YDY and
-// Hmod. Records are written without trailing blanks. A fault throws its
+// Hmod. Records are written without trailing blanks. Where the reader wrote
+// the copy ahead (vorausschrift.h), only the collar's prefixes are written
+// again in it and the output takes it over; the input must then still be the
+// file read, by its identity, size and times of change. A fault throws its
 // run-time fault; on return the output holds the whole copy, for the run to
 // put in place.
 #pragma once
