@@ -418,11 +418,9 @@ void Ausgabedatei::schreibeSaetze(const char* saetze, std::span<const Satzmass> 
   belegt_ += static_cast<std::size_t>(p - offen);
 }
 
-char* Ausgabedatei::platz(std::size_t n) {
-  if (puffer_.size() - belegt_ < n) {
-    if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
-    if (puffer_.size() < n) puffer_.resize(n);
-  }
+char* Ausgabedatei::platzNachDemLeeren(std::size_t n) {
+  if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+  if (puffer_.size() < n) puffer_.resize(n);
   return puffer_.data() + belegt_;
 }
 

@@ -265,7 +265,10 @@ class Ausgabedatei : public OffeneDatei {
   // A record built in place: platz(n) gives room for n bytes, of which the
   // first laenge, written there, are taken as one record by schliesseSatzAb
   // (n counts the CR LF it adds).
-  char* platz(std::size_t n);
+  char* platz(std::size_t n) {
+    if (puffer_.size() - belegt_ >= n) return puffer_.data() + belegt_;
+    return platzNachDemLeeren(n);
+  }
   void schliesseSatzAb(std::size_t laenge) {
     char* p = puffer_.data() + belegt_ + laenge;
     p[0] = '\r';
@@ -291,6 +294,7 @@ class Ausgabedatei : public OffeneDatei {
  private:
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0
+  char* platzNachDemLeeren(std::size_t n);  // platz when the buffer lacks room
   int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
   int schliesseDatei();  // writes out and closes; errno of the first failure
   void verwirf();  // removes a temporary file that did not take its place

@@ -184,6 +184,10 @@ std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig) {
   if (!Benutzbar(name) || !UnbenannteErlaubt()) return nullptr;
   const fs::path ziel = Linkziel(name);
   if (!ziel.has_filename()) return nullptr;
+  // Only where OeffneZumErsetzen would make a temporary file too: beside a
+  // device such as /dev/null the copy could fill a file system in memory.
+  const Dateiart art = ArtDerDatei(ziel.string());
+  if (art == Dateiart::Anders || (art == Dateiart::Einfach && !Beschreibbar(ziel.string()))) return nullptr;
   return ErzeugeUnbenannte(ziel.string(), vorlaeufig);
 }
 

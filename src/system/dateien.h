@@ -137,7 +137,8 @@ void Verwirf(Vorlaeufig& vorlaeufig);
 // the file a write under name reaches, open for reading too (LiesAnStelle),
 // so that nothing of it outlives the process. nullptr where the system has
 // no such files (Windows, a folder whose file system makes none, named
-// temporary files asked for by a test).
+// temporary files asked for by a test), and where OeffneZumErsetzen would
+// make no temporary file either (a device, a FIFO, a file not writable).
 std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig);
 
 // n bytes at the byte offset stelle, whatever the file's position; 0, or the

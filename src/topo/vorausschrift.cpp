@@ -45,15 +45,14 @@ void Vorausschrift::kopiereKopf(const std::string& eingabe, const Dateikennung& 
   }
 }
 
-void Vorausschrift::notiere(std::int64_t k, bool imKern, std::uint64_t stelle) {
-  if (imKern != imRand_) return;
+void Vorausschrift::wechsle(std::int64_t k, std::uint64_t stelle) {
   if (imRand_) {
     strecken_.back().k1 = k;
     strecken_.back().bis = stelle;
   } else {
     strecken_.push_back({k, k, stelle, stelle});
   }
-  imRand_ = !imKern;
+  imRand_ = !imRand_;
 }
 
 std::ptrdiff_t Vorausschrift::rendere(Zeilenanfang& zeilenanfang, char* ziel, std::string_view satz, std::int64_t i,
@@ -72,7 +71,7 @@ void Vorausschrift::schreibe(std::int64_t k, std::int64_t i, std::int64_t j, std
   if (k != naechster_) return gibAuf();
   try {
     const bool kern = imKern(i, j);
-    notiere(k, kern, datei_.stelle());
+    if (kern == imRand_) wechsle(k, datei_.stelle());
     char* ziel = datei_.platz(std::max(satz.size(), nZeilenanfang) + 2);
     const std::ptrdiff_t laenge = rendere(zeilenanfang_, ziel, satz, i, j, w, kern);
     if (laenge < 0) return gibAuf();

@@ -71,8 +71,12 @@ class Vorausschrift {
     std::int64_t k0, k1;
     std::uint64_t von, bis;
   };
-  // Record k, inside the core or not, starts at stelle of the copy.
-  void notiere(std::int64_t k, bool imKern, std::uint64_t stelle);
+  // Record k, inside the core or not, starts at stelle of the copy; the
+  // stretches outside the core begin and end at such records.
+  void notiere(std::int64_t k, bool imKern, std::uint64_t stelle) {
+    if (imKern == imRand_) wechsle(k, stelle);
+  }
+  void wechsle(std::int64_t k, std::uint64_t stelle);
   bool schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder);
 
   Ausgabedatei datei_;

@@ -4,11 +4,13 @@
 // dropped on the way.
 #include "topo/vorausschrift.h"
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "job_im_prozess.h"
 #include "smoothing/kragenglaettung.h"
@@ -123,6 +125,19 @@ TEST_P(Vorausschriften, UebernommenOderVerworfen) {
 
 INSTANTIATE_TEST_SUITE_P(Gitter, Vorausschriften, testing::ValuesIn(kFaelle),
                          [](const testing::TestParamInfo<Fall>& info) { return info.param.name; });
+
+// Only beside an output that a temporary file takes the place of: never
+// beside a device, whose folder may hold its files in memory, or a FIFO.
+TEST(Vorausschrift, NurWoEineVorlaeufigeDateiErsetzt) {
+  if (UnterWine()) GTEST_SKIP() << "Linux files";
+  Arbeitsverzeichnis wd;
+  ASSERT_EQ(mkfifo((wd.pfad() / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", wd.pfad() / "nichts");
+  for (const std::string& name : {std::string("/dev/null"), (wd.pfad() / "nichts").string(), (wd.pfad() / "fifo").string(),
+                                 (wd.pfad() / "fehlt" / "glatt.top").string(), std::string()})
+    EXPECT_FALSE(Vorausschrift(name, 20, 20, K).aktiv()) << name;
+  EXPECT_TRUE(Vorausschrift((wd.pfad() / "glatt.top").string(), 20, 20, K).aktiv());
+}
 
 // A device that fills: the output opened for the writer counts what is
 // written through it, so the copy is dropped and the run fails where it
