@@ -121,7 +121,9 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   if (!ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt))
     return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
-                    [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("writing the grid", erledigt, gesamt); },
+                    [&](std::int64_t erledigt, std::int64_t gesamt) {
+                      anzeige.zeige("writing the grid", erledigt, gesamt);
+                    },
                     &vorab},
                    felder, ausgabe);
   // Every byte handed over before interruptions are held: a FIFO whose

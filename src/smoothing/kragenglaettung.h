@@ -25,4 +25,6 @@ struct Kern {
   std::int32_t i0, i1, j0, j1;
   bool enthaelt(std::int64_t i, std::int64_t j) const { return i >= i0 && i <= i1 && j >= j0 && j <= j1; }
 };
-inline Kern KernDerGlaettung(std::int32_t Nx, std::int32_t Ny, std::int32_t K) { return {K + 1, Nx - K, K + 1, Ny - K}; }
+inline Kern KernDerGlaettung(std::int32_t Nx, std::int32_t Ny, std::int32_t K) {
+  return {K + 1, Nx - K, K + 1, Ny - K};
+}

@@ -233,7 +233,8 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
       ydy[k] = leser.werte().ydy;
       h[k] = leser.werte().h;
       if (!block.geschrieben) continue;
-      const std::ptrdiff_t laenge = Vorausschrift::rendere(zeilenanfang, ziel, satz, i, j, leser.werte(), vorab->imKern(i, j));
+      const std::ptrdiff_t laenge =
+          Vorausschrift::rendere(zeilenanfang, ziel, satz, i, j, leser.werte(), vorab->imKern(i, j));
       block.geschrieben = laenge >= 0;
       if (!block.geschrieben) continue;
       block.masse[static_cast<std::size_t>(r)] = {static_cast<std::uint32_t>(std::max(satz.size(), nZeilenanfang) + 2),
@@ -273,7 +274,8 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
     vollstaendig = band.laufe([&](Block& block) {
       if (voraus && block.fehler < 0) {
         if (block.geschrieben)
-          vorab->schreibeBlock(1 + block.k0, block.aus.data(), {block.masse.data(), static_cast<std::size_t>(block.saetze)});
+          vorab->schreibeBlock(1 + block.k0, block.aus.data(),
+                               {block.masse.data(), static_cast<std::size_t>(block.saetze)});
         else
           vorab->gibAuf();
       }

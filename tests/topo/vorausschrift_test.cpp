@@ -29,7 +29,9 @@ struct Fall {
 
 void PrintTo(const Fall& fall, std::ostream* os) { *os << fall.name; }
 
-std::string Hoehe(int ix, int iy) { return std::to_string(100 + (ix * 37 + iy * 11) % 500) + "." + std::to_string(ix % 10); }
+std::string Hoehe(int ix, int iy) {
+  return std::to_string(100 + (ix * 37 + iy * 11) % 500) + "." + std::to_string(ix % 10);
+}
 
 std::string FreierPunkt(int ix, int iy, const std::string& h) {
   return std::to_string(ix) + " " + std::to_string(iy) + " 1 1 " + h + "\r\n";
@@ -40,8 +42,8 @@ bool Kragenpunkt(int ix, int iy) { return ix == 3 && iy == 2; }
 bool Kernpunkt(int ix, int iy) { return ix == 20 && iy == 15; }
 
 const Fall kFaelle[] = {
-    {"FesteForm", 40, 30, [](int ix, int iy) { return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), "  3  0.06"); },
-     true},
+    {"FesteForm", 40, 30,
+     [](int ix, int iy) { return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), "  3  0.06"); }, true},
     {"FreieFormenUndKurzeSaetze", 40, 30,
      [](int ix, int iy) {
        const std::string x = std::to_string(ix), y = std::to_string(iy);
@@ -133,8 +135,9 @@ TEST(Vorausschrift, NurWoEineVorlaeufigeDateiErsetzt) {
   Arbeitsverzeichnis wd;
   ASSERT_EQ(mkfifo((wd.pfad() / "fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", wd.pfad() / "nichts");
-  for (const std::string& name : {std::string("/dev/null"), (wd.pfad() / "nichts").string(), (wd.pfad() / "fifo").string(),
-                                 (wd.pfad() / "fehlt" / "glatt.top").string(), std::string()})
+  for (const std::string& name : {std::string("/dev/null"), (wd.pfad() / "nichts").string(),
+                                  (wd.pfad() / "fifo").string(), (wd.pfad() / "fehlt" / "glatt.top").string(),
+                                  std::string()})
     EXPECT_FALSE(Vorausschrift(name, 20, 20, K).aktiv()) << name;
   EXPECT_TRUE(Vorausschrift((wd.pfad() / "glatt.top").string(), 20, 20, K).aktiv());
 }
