@@ -17,6 +17,7 @@
 #include "run/namensabfrage.h"
 #include "run/protokoll.h"
 #include "run/steuerdatei.h"
+#include "run/vorbelegung.h"
 #include "smoothing/gitterfelder.h"
 #include "smoothing/kragenglaettung.h"
 #include "system/dateien.h"
@@ -24,6 +25,7 @@
 #include "system/pruefpunkt.h"
 #include "system/unterbrechung.h"
 #include "topo/topleser.h"
+#include "topo/blockweise.h"
 #include "topo/topschreiber.h"
 
 namespace {
@@ -88,6 +90,10 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     fehler.kb_benoetigt = mangel->kbBenoetigt;
     throw fehler;
   }
+  // Where the grid is read on several threads, one more readies its pages.
+  std::optional<Vorbelegung> vorbelegung;
+  if (Threadzahl(auftrag.threads, (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4)) > 1)
+    vorbelegung.emplace(felder);
   // The output written ahead as the grid is read, where its name is given:
   // the writer then only rewrites the collar in it.
   const std::string_view ausgabeVorab = OhneEndblanks(werte.cOutputTopDatei);

@@ -31,3 +31,8 @@ class Grossspeicher {
 // Asks the system to back the bytes with huge pages; where it has none,
 // nothing (grossspeicher_posix.cpp, grossspeicher_windows.cpp).
 void ErbitteGrosseSeiten(char* bytes, std::size_t n);
+
+// Has the system back the whole pages among the bytes now, zeroed, as their
+// first writes would: on a thread of its own, that work leaves the threads
+// that then fill them. Where the system has no such call, nothing.
+void BelegeSeiten(char* bytes, std::size_t n);

@@ -2,3 +2,7 @@
 
 // Large pages on Windows need a privilege few accounts have.
 void ErbitteGrosseSeiten(char*, std::size_t) {}
+
+// Pages are zeroed as they are first touched; there is no call to do it
+// ahead for a range.
+void BelegeSeiten(char*, std::size_t) {}
