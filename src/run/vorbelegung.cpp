@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <system_error>
 
 #include "system/grossspeicher.h"
@@ -23,9 +24,11 @@ Vorbelegung::Vorbelegung(Gitterfelder& felder) {
     for (std::size_t stelle = 0; stelle < bytes && !halt_.load(std::memory_order_relaxed); stelle += kStueck)
       BelegeSeiten(reinterpret_cast<char*>(felder.Hmod.data()) + stelle, std::min(kStueck, bytes - stelle));
   };
+  // Without a thread the readers meet the pages first themselves.
   try {
     thread_ = std::thread(belege);
-  } catch (const std::system_error&) {  // the readers then meet the pages first themselves
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
