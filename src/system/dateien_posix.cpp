@@ -175,8 +175,11 @@ std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   vorlaeufig.ordner.wert = ordner;
   const int fd = UnbenannteIm(ordner, vorlaeufig.griff);
   std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
+  const int fehler = errno;
+  // Only the file that takes it over is ever named: one descriptor fewer.
+  if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
+  vorlaeufig.griff = {};
   if (!datei) {
-    const int fehler = errno;
     Verwirf(vorlaeufig);
     errno = fehler;
   }
@@ -185,7 +188,7 @@ std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
 
 bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
   struct stat a, b, rechte;
-  if (!nach.name.empty() || !von.name.empty() || !nach.griff || !von.griff || !nach.ordner || !von.ordner ||
+  if (!nach.name.empty() || !von.name.empty() || !nach.griff || !nach.ordner || !von.ordner ||
       fstat(Zahl(nach.ordner), &a) != 0 || fstat(Zahl(von.ordner), &b) != 0 || a.st_dev != b.st_dev ||
       a.st_ino != b.st_ino || fstat(fileno(nachDatei), &rechte) != 0)
     return false;
@@ -198,7 +201,7 @@ bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDat
   // Both descriptors of nach's file lead to von's; the first back to nach's
   // own file when the second cannot.
   if (!LenkeUm(vonFd, nachFd)) return false;
-  if (!LenkeUm(Zahl(von.griff), Zahl(nach.griff))) {
+  if (!LenkeUm(vonFd, Zahl(nach.griff))) {
     LenkeUm(Zahl(nach.griff), nachFd);
     return false;
   }

@@ -19,7 +19,10 @@ Vorausschrift::Vorausschrift(const std::string& name, std::int32_t Nx, std::int3
   const Kern kern = KernDerGlaettung(Nx, Ny, K);
   // The records count the points from 0, the fields from -1.
   kern_ = {kern.i0 + 1, kern.i1 + 1, kern.j0 + 1, kern.j1 + 1};
-  aktiv_ = !name.empty() && datei_.oeffneVorab(name);
+  try {
+    aktiv_ = !name.empty() && datei_.oeffneVorab(name);
+  } catch (const std::bad_alloc&) {  // no buffer for it: the writer writes the output
+  }
 }
 
 void Vorausschrift::gibAuf() {
