@@ -150,6 +150,7 @@ int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, s
 // becomes the one of `nach` (from OeffneZumErsetzen, nothing written yet),
 // with the owner and permission bits nach's has: nachDatei then writes into
 // it, and SetzeAnDieStelle(nach) puts it in place. False, with both as they
-// were, unless both have no name and lie in the same folder, or where a
-// test's full disk holds nachDatei (it counts the bytes written through it).
+// were, unless both have no name and lie in the same folder through the same
+// mount, or where a test's full disk holds nachDatei (it counts the bytes
+// written through it).
 bool UebernimmUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von);

@@ -68,6 +68,25 @@ int UnbenannteIm(int ordner, Systemgriff& griff) {
   return -1;
 }
 
+// The same folder reached through the same mount: a file made through one
+// folder descriptor can be linked through the other. A folder mounted a
+// second time over itself has the same device and inode, but linkat
+// refuses to cross the mounts; where the mount cannot be told, no.
+bool GleicherOrdner(int a, int b) {
+#ifdef STATX_MNT_ID
+  struct statx sa, sb;
+  constexpr unsigned kFelder = STATX_INO | STATX_MNT_ID;
+  if (statx(a, "", AT_EMPTY_PATH, kFelder, &sa) != 0 || statx(b, "", AT_EMPTY_PATH, kFelder, &sb) != 0 ||
+      !(sa.stx_mask & STATX_MNT_ID) || !(sb.stx_mask & STATX_MNT_ID))
+    return false;
+  return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor && sa.stx_ino == sb.stx_ino &&
+         sa.stx_mnt_id == sb.stx_mnt_id;
+#else
+  (void)a, (void)b;
+  return false;
+#endif
+}
+
 // newfd made a copy of fd, kept from a program started later.
 bool LenkeUm(int fd, int newfd) {
   int ergebnis;
@@ -187,10 +206,9 @@ std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
 }
 
 bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
-  struct stat a, b, rechte;
+  struct stat rechte;
   if (!nach.name.empty() || !von.name.empty() || !nach.griff || !nach.ordner || !von.ordner ||
-      fstat(Zahl(nach.ordner), &a) != 0 || fstat(Zahl(von.ordner), &b) != 0 || a.st_dev != b.st_dev ||
-      a.st_ino != b.st_ino || fstat(fileno(nachDatei), &rechte) != 0)
+      !GleicherOrdner(Zahl(nach.ordner), Zahl(von.ordner)) || fstat(fileno(nachDatei), &rechte) != 0)
     return false;
   const int vonFd = fileno(vonDatei), nachFd = fileno(nachDatei);
   // The owner first, as UebernimmRechte: a change of owner drops the set-id bits.

@@ -10,7 +10,11 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "job_im_prozess.h"
 #include "smoothing/kragenglaettung.h"
@@ -95,11 +99,14 @@ class Vorausschriften : public testing::TestWithParam<Fall> {
   }
 };
 
-// Read with the copy written ahead, smoothed, and the copy handed to an output.
-bool Uebernommen(const std::string& top, unsigned threads) {
+// Read with the copy written ahead, smoothed, and the copy handed to an
+// output; `dazwischen` runs on the working directory before the output opens.
+bool Uebernommen(const std::string& top, unsigned threads,
+                 const std::function<void(const std::filesystem::path&)>& dazwischen = {}) {
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", top);
-  const std::string ausgabe = (wd.pfad() / "glatt.top").string();
+  std::filesystem::create_directory(wd.pfad() / "aus");
+  const std::string ausgabe = (wd.pfad() / "aus" / "glatt.top").string();
   Topleser leser((wd.pfad() / "gelaende.top").string());
   const Topgroessen g = leser.leseGroessen();
   Gitterfelder felder;
@@ -108,6 +115,7 @@ bool Uebernommen(const std::string& top, unsigned threads) {
   EXPECT_TRUE(vorab.aktiv());
   leser.leseRest(felder, threads, {}, &vorab);
   GlaetteKragen(felder, K, P);
+  if (dazwischen) dazwischen(wd.pfad());
   Ausgabedatei datei;
   EXPECT_TRUE(datei.oeffneZumErsetzen(ausgabe));
   return vorab.vollende(datei, felder);
@@ -140,6 +148,29 @@ TEST(Vorausschrift, NurWoEineVorlaeufigeDateiErsetzt) {
                                   std::string()})
     EXPECT_FALSE(Vorausschrift(name, 20, 20, K).aktiv()) << name;
   EXPECT_TRUE(Vorausschrift((wd.pfad() / "glatt.top").string(), 20, 20, K).aktiv());
+}
+
+// The output's folder mounted over itself while the grid is read: the same
+// folder by device and inode, but no link crosses the mounts, so the copy
+// must not be taken over (in a mount namespace of a child of its own).
+TEST(Vorausschrift, NichtUeberEineBindungHinweg) {
+  if (UnterWine()) GTEST_SKIP() << "Linux mounts";
+  const std::string top = Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text();
+  const pid_t kind = fork();
+  if (kind == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(2);
+    const bool gebunden = !Uebernommen(top, 1, [](const std::filesystem::path& wd) {
+      const std::string aus = (wd / "aus").string();
+      if (mount(aus.c_str(), aus.c_str(), nullptr, MS_BIND, nullptr) != 0) _exit(2);
+    });
+    const bool ohne = Uebernommen(top, 1);
+    _exit(gebunden && ohne ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(kind, &status, 0), kind);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mount namespace to be had";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A device that fills: the output opened for the writer counts what is
