@@ -14,6 +14,7 @@
 #include "system/dateien_test_helper.h"
 #include "testlauf.h"
 #include "topo/blockweise_test_helper.h"
+#include "topo/vorausschrift_test_helper.h"
 
 inline constexpr std::size_t kGross = std::size_t{1} << 18;
 inline constexpr std::uint64_t kUnbegrenzt = ~std::uint64_t{0};
@@ -29,23 +30,22 @@ inline void PrintTo(const Ergebnis& e, std::ostream* os) {
 }
 
 // The job on `threads` threads with blocks of `block` bytes; the output's
-// device takes `platz` bytes; temporary files have no name where the
-// system allows (unbenannt), else a name from the start.
+// device takes `platz` bytes; with or without a copy written ahead (vorab).
 inline Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
                     const std::string& steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n",
-                    std::uint64_t platz = kUnbegrenzt, bool unbenannt = true) {
+                    std::uint64_t platz = kUnbegrenzt, bool vorab = true) {
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", top);
   wd.schreibe("Kragenglaetter.inp", steuer);
   if (platz != kUnbegrenzt) StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), platz);
   SetzeBlockgroesse(block);
-  ErlaubeUnbenannteDateien(unbenannt);
+  ErlaubeVorausschrift(vorab);
   Ergebnis e;
   testing::internal::CaptureStderr();
   e.status = FuehreLaufAus({wd.pfad(), threads}).status;
   e.fehler = testing::internal::GetCapturedStderr();
   SetzeBlockgroesse(kGross);
-  ErlaubeUnbenannteDateien(true);
+  ErlaubeVorausschrift(true);
   // Each job has a folder of its own; its diagnostics name files relative to it.
   const std::string ordner = wd.pfad().string() + "/";
   for (std::size_t stelle; (stelle = e.fehler.find(ordner)) != std::string::npos;) e.fehler.erase(stelle, ordner.size());

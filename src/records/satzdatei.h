@@ -228,8 +228,12 @@ class Ausgabedatei : public OffeneDatei {
   // UebernimmUnbenannte) or vorab's last records cannot be written.
   bool uebernimm(Ausgabedatei& vorab);
 
-  // Closes without a word, a temporary file dropped.
-  void verwirfStill() { schliesseStill(); }
+  // Closes without a word, a temporary file dropped, and lets go of the buffer.
+  void verwirfStill() {
+    schliesseStill();
+    puffer_ = {};
+    belegt_ = 0;
+  }
 
   // The bytes written so far, buffered ones included: where the next record starts.
   std::uint64_t stelle() const { return geschrieben_ + belegt_; }

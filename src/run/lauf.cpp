@@ -124,8 +124,12 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   std::vector<Dateikennung> offene = {kopf.kennung};
   if (Dateikennung log; protokoll.kennung(log)) offene.push_back(log);
   bool geschuetzt = false;
-  if (!ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt))
-    return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
+  const auto oeffne = [&] {
+    return ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt);
+  };
+  bool offen = oeffne();
+  if (!offen && !geschuetzt && vorab.gibAufFuerEinenNeuenVersuch()) offen = oeffne();
+  if (!offen) return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
   SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
                     [&](std::int64_t erledigt, std::int64_t gesamt) {
                       anzeige.zeige("writing the grid", erledigt, gesamt);

@@ -72,7 +72,9 @@ Laufzeitfehler Sternenfehler(std::string_view zeile, const std::string& datei, s
 void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe) {
   const std::string& name = auftrag.eingabe;
   Eingabedatei eingabe;
-  if (!eingabe.oeffne(name)) throw Dateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
+  bool offen = eingabe.oeffne(name);
+  if (!offen && auftrag.vorab && auftrag.vorab->gibAufFuerEinenNeuenVersuch()) offen = eingabe.oeffne(name);
+  if (!offen) throw Dateifehler(name, "open", errno, "SchreibeTopDatei, opening the input again");
   // Only the very file the reader read, unchanged, may be copied.
   if (!(eingabe.kennung() == auftrag.kennung))
     throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");

@@ -6,13 +6,22 @@
 #include <new>
 
 #include "records/textsatz.h"
+#include "topo/vorausschrift_test_helper.h"
 
 namespace {
+
+bool gErlaubt = true;
 
 // Bytes of the copy read back at once, at most.
 constexpr std::size_t kStueck = std::size_t{1} << 20;
 
+// A record longer than the copy's buffer would grow it for as long as the
+// copy lives, beside the writer's own: such a file is left to the writer.
+bool Passt(std::string_view satz) { return satz.size() <= kSatzpuffer - nZeilenanfang - 2; }
+
 }  // namespace
+
+void ErlaubeVorausschrift(bool ja) { gErlaubt = ja; }
 
 Vorausschrift::Vorausschrift(const std::string& name, std::int32_t Nx, std::int32_t Ny, std::int32_t K)
     : breite_(std::int64_t{Nx} + 4), anzahl_(breite_ * (std::int64_t{Ny} + 4)) {
@@ -20,7 +29,7 @@ Vorausschrift::Vorausschrift(const std::string& name, std::int32_t Nx, std::int3
   // The records count the points from 0, the fields from -1.
   kern_ = {kern.i0 + 1, kern.i1 + 1, kern.j0 + 1, kern.j1 + 1};
   try {
-    aktiv_ = !name.empty() && datei_.oeffneVorab(name);
+    aktiv_ = gErlaubt && !name.empty() && datei_.oeffneVorab(name);
   } catch (const std::bad_alloc&) {  // no buffer for it: the writer writes the output
   }
 }
@@ -29,6 +38,12 @@ void Vorausschrift::gibAuf() {
   aktiv_ = false;
   datei_.verwirfStill();
   strecken_.clear();
+}
+
+bool Vorausschrift::gibAufFuerEinenNeuenVersuch() {
+  if (!datei_.offen()) return false;
+  gibAuf();
+  return true;
 }
 
 void Vorausschrift::kopiereKopf(const std::string& eingabe, const Dateikennung& kennung, std::int64_t n,
@@ -60,6 +75,7 @@ void Vorausschrift::wechsle(std::int64_t k, std::uint64_t stelle) {
 
 std::ptrdiff_t Vorausschrift::rendere(Zeilenanfang& zeilenanfang, char* ziel, std::string_view satz, std::int64_t i,
                                       std::int64_t j, const Gitterwerte& w, bool imKern) {
+  if (!Passt(satz)) return -1;
   const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
                                                   static_cast<std::int32_t>(j), w.ydx, w.ydy, w.h);
   // Asterisks are the writer's to report; a collar record shorter than its
@@ -71,7 +87,7 @@ std::ptrdiff_t Vorausschrift::rendere(Zeilenanfang& zeilenanfang, char* ziel, st
 void Vorausschrift::schreibe(std::int64_t k, std::int64_t i, std::int64_t j, std::string_view satz,
                              const Gitterwerte& w) {
   if (!aktiv_) return;
-  if (k != naechster_) return gibAuf();
+  if (k != naechster_ || !Passt(satz)) return gibAuf();
   try {
     const bool kern = imKern(i, j);
     if (kern == imRand_) wechsle(k, datei_.stelle());

@@ -37,6 +37,10 @@ class Vorausschrift {
   bool aktiv() const { return aktiv_; }
   // Drops the copy and the room it took.
   void gibAuf();
+  // The copy holds descriptors, a file and a buffer of its own: where an
+  // open fails while it is there, it is dropped and true tells to try
+  // again, so that the writer has all it has without the copy.
+  bool gibAufFuerEinenNeuenVersuch();
 
   // The header: the first n records of the input, read again through a
   // handle of its own, as the writer copies them; dropped unless they are

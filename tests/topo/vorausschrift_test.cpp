@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "job_im_prozess.h"
 #include "smoothing/kragenglaettung.h"
+#include "topo/vorausschrift_test_helper.h"
 #include "topo/topleser.h"
 
 namespace {
@@ -82,6 +84,13 @@ const Fall kFaelle[] = {
     {"SterneImKragen", 40, 30,
      [](int ix, int iy) {
        return FesterPunkt(ix, iy, "1000.", "2500.", Kragenpunkt(ix, iy) ? "99999.5" : Hoehe(ix, iy), " x");
+     },
+     false},
+    // Longer than the copy's buffer: left to the writer, whose buffer alone grows.
+    {"LangerSatzImKragen", 40, 30,
+     [](int ix, int iy) {
+       return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy),
+                          Kragenpunkt(ix, iy) ? " " + std::string(100000, 'r') : std::string(" x"));
      },
      false},
     {"SterneImKern", 40, 30,
@@ -171,6 +180,62 @@ TEST(Vorausschrift, NichtUeberEineBindungHinweg) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mount namespace to be had";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A whole run in a child process, its output in the folder aus, after
+// `vorbereiten` there (limits, mounts): exit status, log and output; 2 where
+// the preparation could not be made.
+std::string EndeImKind(const std::string& top, bool vorab,
+                       const std::function<bool(const std::filesystem::path&)>& vorbereiten) {
+  Arbeitsverzeichnis wd;
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\naus/glatt.top\r\n10\r\n10\r\n");
+  std::filesystem::create_directory(wd.pfad() / "aus");
+  const pid_t kind = fork();
+  if (kind == 0) {
+    std::freopen("/dev/null", "w", stderr);
+    if (!vorbereiten(wd.pfad())) _exit(2);
+    ErlaubeVorausschrift(vorab);
+    _exit(FuehreLaufAus({wd.pfad(), 2}).status);
+  }
+  int status = 0;
+  waitpid(kind, &status, 0);
+  return std::to_string(status) + "\n" + wd.lies("Kragenglaetter.log") + wd.lies("aus/glatt.top");
+}
+
+// The copy written ahead takes descriptors and a file of its own: with few
+// of them, it is dropped where the run needs them, so that at every limit
+// the run ends as without the copy.
+TEST(Vorausschrift, WenigeDeskriptorenWieOhne) {
+  if (UnterWine()) GTEST_SKIP() << "in-process";
+  const std::string top = Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text();
+  int erfolge = 0;
+  for (rlim_t grenze = 4; grenze <= 24; ++grenze) {
+    const auto begrenze = [&](const std::filesystem::path&) {
+      const rlimit r{grenze, grenze};
+      return setrlimit(RLIMIT_NOFILE, &r) == 0;
+    };
+    const std::string mit = EndeImKind(top, true, begrenze);
+    EXPECT_EQ(mit, EndeImKind(top, false, begrenze)) << grenze << " descriptors";
+    erfolge += mit.starts_with("0\n");
+  }
+  EXPECT_GT(erfolge, 0);
+}
+
+TEST(Vorausschrift, WenigeDateienWieOhne) {
+  if (UnterWine()) GTEST_SKIP() << "Linux mounts";
+  const std::string top = Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text();
+  for (int inodes = 2; inodes <= 5; ++inodes) {
+    // The output's folder on a file system of its own with room for few files.
+    const auto klein = [&](const std::filesystem::path& wd) {
+      const std::string aus = (wd / "aus").string(), optionen = "nr_inodes=" + std::to_string(inodes);
+      return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+             mount("tmpfs", aus.c_str(), "tmpfs", 0, optionen.c_str()) == 0;
+    };
+    const std::string mit = EndeImKind(top, true, klein);
+    if (mit.starts_with("512\n")) GTEST_SKIP() << "no mount namespace to be had";
+    EXPECT_EQ(mit, EndeImKind(top, false, klein)) << inodes << " files";
+  }
 }
 
 // A device that fills: the output opened for the writer counts what is
