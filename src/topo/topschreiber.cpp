@@ -87,7 +87,6 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
     return;
   }
 
-
   const Leseergebnis kopf = KopiereTextsaetze(eingabe, ausgabe, auftrag.nKopfzeilen);
   if (kopf.ausgang != Leseergebnis::Normal)
     throw FehlerBeimWiederlesen(eingabe, kopf, "SchreibeTopDatei, copying the header");
