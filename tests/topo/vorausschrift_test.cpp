@@ -207,6 +207,9 @@ std::string EndeImKind(const std::string& top, bool vorab,
 // of them, it is dropped where the run needs them, so that at every limit
 // the run ends as without the copy.
 TEST(Vorausschrift, WenigeDeskriptorenWieOhne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own, and fail without them";
+#endif
   if (UnterWine()) GTEST_SKIP() << "in-process";
   const std::string top = Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text();
   int erfolge = 0;
