@@ -16,8 +16,10 @@
 // character.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "numbers/fehlerart.h"
@@ -106,3 +108,115 @@ bool LeseRealfeld(const char* feld, float& wert) {
   wert = SchlichteReal(ziffern, nachkomma, negativ);
   return true;
 }
+
+// A real field read by position. A column of a file mostly holds fields of
+// one shape: the blanks, the sign and the point in the same places, digits
+// in the others. Realfeldgestalt remembers the shape of the last field it
+// read in full and reads a field of that shape as one word: its non-digits
+// compared at once, its digits checked and summed at once. The value is the
+// one LeseRealfeld<breite> gives, which also reads every other field. A
+// field of nine columns needs its point, a sign or a blank among them.
+//
+// lies() loads the eight bytes that end the field, so the 8 - breite bytes
+// before a narrower field must be readable; they are not looked at.
+template <std::size_t breite>
+class Realfeldgestalt {
+  static_assert(breite >= 1 && breite <= 9, "eight digits and one more byte at most");
+
+ public:
+  bool lies(const char* feld, float& wert) {
+    if (std::endian::native == std::endian::little && bekannt_ && liesNachGestalt(feld, wert)) return true;
+    if (!LeseRealfeld<breite>(feld, wert)) return false;
+    lerne(feld);
+    return true;
+  }
+
+ private:
+  static constexpr std::uint64_t kNullen = 0x3030303030303030;
+  // A field of nine columns: the first outside the word.
+  static constexpr std::size_t kVorWort = breite == 9 ? 1 : 0;
+
+  static std::uint64_t Wort(const char* feld) {
+    std::uint64_t w;
+    std::memcpy(&w, feld + breite - 8, 8);
+    return w;
+  }
+  // Eight digit characters, the first in the lowest byte.
+  static bool AchtZiffern(std::uint64_t x) {
+    constexpr std::uint64_t kOben = 0xF0F0F0F0F0F0F0F0;
+    return ((x & kOben) | (((x + 0x0606060606060606) & kOben) >> 4)) == 0x3333333333333333;
+  }
+  static std::uint32_t AchtZiffernWert(std::uint64_t x) {
+    x -= kNullen;
+    x = x * 10 + (x >> 8);
+    x = (((x & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return static_cast<std::uint32_t>(x);
+  }
+
+  bool liesNachGestalt(const char* feld, float& wert) const {
+    const std::uint64_t w = Wort(feld);
+    if ((w & gleich_) != vorlage_) return false;
+    std::uint64_t x = (w & ziffern_) | (kNullen & ~ziffern_);
+    if (!AchtZiffern(x)) return false;
+    std::uint64_t vorn = '0';
+    if constexpr (kVorWort == 1) {
+      const auto erstes = static_cast<unsigned char>(feld[0]);
+      if (erstesZiffer_) {
+        if (erstes - unsigned{'0'} > 9) return false;
+        vorn = erstes;
+      } else if (erstes != erstes_) {
+        return false;
+      }
+    }
+    // The point taken out, the digits after it moved up to close the gap,
+    // and a leading digit put in front.
+    if (punktImWort_) x = (((x & vorPunkt_) | ((x >> 8) & ~vorPunkt_)) << 8) | vorn;
+    wert = SchlichteReal(AchtZiffernWert(x), nachkomma_, negativ_);
+    return true;
+  }
+
+  // The shape of a field that LeseRealfeld read.
+  void lerne(const char* feld) {
+    gleich_ = vorlage_ = ziffern_ = vorPunkt_ = 0;
+    punktImWort_ = negativ_ = erstesZiffer_ = false;
+    nachkomma_ = 0;
+    int anzahl = 0;
+    bool punkt = false;
+    for (std::size_t i = 0; i < breite; ++i) {
+      const auto c = static_cast<unsigned char>(feld[i]);
+      const bool ziffer = c - unsigned{'0'} <= 9;
+      anzahl += ziffer;
+      nachkomma_ += ziffer && punkt;
+      punkt = punkt || c == '.';
+      negativ_ = negativ_ || c == '-';
+      if (i < kVorWort) {
+        erstesZiffer_ = ziffer;
+        erstes_ = c;
+        continue;
+      }
+      const int schub = 8 * static_cast<int>(i + 8 - breite);
+      if (ziffer) {
+        ziffern_ |= std::uint64_t{0xFF} << schub;
+      } else {
+        gleich_ |= std::uint64_t{0xFF} << schub;
+        vorlage_ |= std::uint64_t{c} << schub;
+        if (c == '.') {
+          punktImWort_ = true;
+          vorPunkt_ = (std::uint64_t{1} << schub) - 1;
+        }
+      }
+    }
+    bekannt_ = anzahl <= 8;
+  }
+
+  bool bekannt_ = false;
+  std::uint64_t gleich_ = 0, vorlage_ = 0;  // the bytes of the word that are no digits, and what they hold
+  std::uint64_t ziffern_ = 0;                // the bytes of the word that hold digits
+  std::uint64_t vorPunkt_ = 0;               // the bytes before the point
+  bool punktImWort_ = false;
+  bool erstesZiffer_ = false;  // nine columns: the first, a digit or erstes_
+  unsigned char erstes_ = 0;
+  int nachkomma_ = 0;
+  bool negativ_ = false;
+};

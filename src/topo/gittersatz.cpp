@@ -20,12 +20,6 @@ bool Feld(std::string_view satz, std::int32_t& wert) {
   return LeseGanzzahlfeld<feld.breite>(satz.data() + feld.anfang, wert);
 }
 
-template <Anfangsfeldnummer kNr>
-bool Feld(std::string_view satz, float& wert) {
-  constexpr Anfangsfeld feld = kAnfangsfelder[kNr];
-  return LeseRealfeld<feld.breite>(satz.data() + feld.anfang, wert);
-}
-
 constexpr const Anfangsfeld& kY = kAnfangsfelder[kYIndex];
 constexpr const Anfangsfeld& kDX = kAnfangsfelder[kYDX];
 constexpr const Anfangsfeld& kDY = kAnfangsfelder[kYDY];
@@ -56,7 +50,7 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   char& einer = ixNaechster_[sizeof ixNaechster_ - 1];
   ixGemerkt_ = ix_ > 0 && einer < '9';
   ++einer;
-  if (!Feld<kHoehe>(satz, w.h)) return false;
+  if (!gestaltHoehe_.lies(satz.data() + kAnfangsfelder[kHoehe].anfang, w.h)) return false;
   if (iyGemerkt_ && std::memcmp(satz.data() + kY.anfang, iyText_, sizeof iyText_) == 0) {
     w.iy = iy_;
   } else {
@@ -70,7 +64,8 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
     w.ydy = ydy_;
     return true;
   }
-  if (!Feld<kYDX>(satz, w.ydx) || !Feld<kYDY>(satz, w.ydy)) return false;
+  if (!gestaltYDX_.lies(satz.data() + kDX.anfang, w.ydx) || !gestaltYDY_.lies(satz.data() + kDY.anfang, w.ydy))
+    return false;
   std::memcpy(mitte_, satz.data() + kDX.anfang, sizeof mitte_);
   ydx_ = w.ydx;
   ydy_ = w.ydy;

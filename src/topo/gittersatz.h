@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/zahleingabe.h"
 #include "records/leseliste.h"
 #include "topo/zeilenanfang.h"
 
@@ -50,6 +51,9 @@ class FesteForm {
   char mitte_[kAnfangsfelder[kYDY].ende() - kAnfangsfelder[kYDX].anfang];
   float ydx_ = 0, ydy_ = 0;
   bool gemerkt_ = false;
+  Realfeldgestalt<kAnfangsfelder[kYDX].breite> gestaltYDX_;
+  Realfeldgestalt<kAnfangsfelder[kYDY].breite> gestaltYDY_;
+  Realfeldgestalt<kAnfangsfelder[kHoehe].breite> gestaltHoehe_;
 };
 
 // A grid record that does not stand for its point: what was found, what was

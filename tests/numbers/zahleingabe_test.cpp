@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -328,6 +329,87 @@ TEST(ZahleingabeFeld, DISABLED_JedesFeldWieDieSchlichtenLeser) {
   VergleicheFeld<std::int32_t, 4>("");
   VergleicheFeld<float, 7>(kFeldzeichen);
   VergleicheFeld<float, 9>(kFeldzeichen);
+}
+
+}  // namespace
+
+namespace {
+
+// Realfeldgestalt against LeseRealfeld: whatever field it read before, it
+// reads the next one as LeseRealfeld does (the same verdict and value bits).
+// Every shape of field that LeseRealfeld reads (blanks, a sign, digits with
+// at most one point; its digits 0 or 9) teaches the reader, which then reads
+// that field with each column changed to each byte the readers tell apart,
+// and the field with other digits in the same places. The bytes before a
+// narrow field, which the reader loads but must not look at, vary too.
+template <std::size_t breite>
+std::string AbweichungGestalt(std::uint64_t n) {
+  constexpr std::string_view kKoerper = "09.";
+  constexpr std::string_view kTausch = " +-.0159x/:\xB5";
+  constexpr std::string_view kDavor = " 9.\xFF";
+  // n: the number of leading blanks, the sign, then the body in base 3.
+  const std::size_t blanks = n % breite;
+  n /= breite;
+  const char vorzeichen = " +-"[n % 3];
+  n /= 3;
+  char puffer[8 + breite];
+  std::memset(puffer, kDavor[n % kDavor.size()], 8);
+  char* const feld = puffer + 8;
+  std::size_t i = 0;
+  for (; i < blanks; ++i) feld[i] = ' ';
+  if (vorzeichen != ' ' && i < breite) feld[i++] = vorzeichen;
+  for (; i < breite; ++i, n /= 3) feld[i] = kKoerper[n % 3];
+  if (n != 0) return {};  // each body once
+  float wert;
+  if (!LeseRealfeld<breite>(feld, wert)) return {};
+
+  const auto pruefe = [&](const char* zuvor, const char* danach) -> std::string {
+    Realfeldgestalt<breite> gestalt;
+    float a = kRealUntouched, b = kRealUntouched, c = kRealUntouched, d = kRealUntouched;
+    gestalt.lies(zuvor, a);
+    const bool ok = gestalt.lies(danach, b);
+    if (ok == LeseRealfeld<breite>(danach, c) && (!ok || Bits(b) == Bits(c))) return {};
+    std::string text = "'";
+    text.append(danach, breite).append("' after '").append(zuvor, breite).append("': ");
+    text.append(ok ? std::to_string(b) : "refused").append(" for ");
+    return text.append(LeseRealfeld<breite>(danach, d) ? std::to_string(d) : "refused");
+  };
+  char anderes[8 + breite];
+  std::memcpy(anderes, puffer, sizeof anderes);
+  char* const zweites = anderes + 8;
+  for (std::size_t k = 0; k < breite; ++k) {
+    for (const char c : kTausch) {
+      zweites[k] = c;
+      if (std::string befund = pruefe(feld, zweites); !befund.empty()) return befund;
+    }
+    zweites[k] = feld[k];
+  }
+  // Other digits in the same places: every digit in every place over the
+  // ten variants.
+  for (unsigned variante = 0; variante < 10; ++variante) {
+    unsigned z = variante;
+    for (std::size_t k = 0; k < breite; ++k)
+      if (feld[k] >= '0' && feld[k] <= '9') zweites[k] = static_cast<char>('0' + (z = (z * 7 + 3 + k) % 10));
+    if (std::string befund = pruefe(feld, zweites); !befund.empty()) return befund;
+  }
+  return {};
+}
+
+template <std::size_t breite>
+void VergleicheGestalt() {
+  std::uint64_t anzahl = breite * 3 * 4;
+  for (std::size_t k = 0; k < breite; ++k) anzahl *= 3;
+  for (const std::string& befund :
+       AufAllenKernen(anzahl, 1, [](std::uint64_t n) { return AbweichungGestalt<breite>(n); }))
+    EXPECT_EQ(befund, "");
+}
+
+TEST(ZahleingabeFeld, GestaltWieLeseRealfeld) {
+  VergleicheGestalt<1>();
+  VergleicheGestalt<4>();
+  VergleicheGestalt<7>();
+  VergleicheGestalt<8>();
+  VergleicheGestalt<9>();
 }
 
 }  // namespace
