@@ -145,12 +145,33 @@ bool LeereDatei(std::FILE* datei) {
   return !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0;
 }
 
-std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+namespace {
+
+// vorlaeufig begun for ziel, with its folder open; -1 where that fails.
+int BeginneVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
   vorlaeufig.ziel = ziel;
   const int ordner = OeffneOrdner(ziel);
+  if (ordner >= 0) vorlaeufig.ordner.wert = ordner;
+  return ordner;
+}
+
+// fd as a stream; without one, vorlaeufig is dropped and errno kept.
+std::FILE* DateiOderVerworfen(int fd, Vorlaeufig& vorlaeufig) {
+  std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
+  if (!datei) {
+    const int fehler = errno;
+    Verwirf(vorlaeufig);
+    errno = fehler;
+  }
+  return datei;
+}
+
+}  // namespace
+
+std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
+  const int ordner = BeginneVorlaeufig(ziel, vorlaeufig);
   if (ordner < 0) return nullptr;
-  vorlaeufig.ordner.wert = ordner;
   // A target's name the folder cannot hold shows now, not at the rename.
   const long namensgrenze = fpathconf(ordner, _PC_NAME_MAX);
   const std::filesystem::path pfad(ziel);
@@ -177,32 +198,19 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
     else if (errno != EEXIST) break;
   }
   if (fd < 0 && ohneErsatz) errno = EPERM;
-  std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
-  if (!datei) {
-    const int fehler = errno;
-    Verwirf(vorlaeufig);
-    errno = fehler;
-  }
-  return datei;
+  return DateiOderVerworfen(fd, vorlaeufig);
 }
 
 std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
-  vorlaeufig = {};
-  vorlaeufig.ziel = ziel;
-  const int ordner = OeffneOrdner(ziel);
+  const int ordner = BeginneVorlaeufig(ziel, vorlaeufig);
   if (ordner < 0) return nullptr;
-  vorlaeufig.ordner.wert = ordner;
   const int fd = UnbenannteIm(ordner, vorlaeufig.griff);
-  std::FILE* datei = fd >= 0 ? AlsDatei({fd}) : nullptr;
   const int fehler = errno;
   // Only the file that takes it over is ever named: one descriptor fewer.
   if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
   vorlaeufig.griff = {};
-  if (!datei) {
-    Verwirf(vorlaeufig);
-    errno = fehler;
-  }
-  return datei;
+  errno = fehler;
+  return DateiOderVerworfen(fd, vorlaeufig);
 }
 
 bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
