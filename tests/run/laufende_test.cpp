@@ -158,6 +158,21 @@ TEST(Laufende, FileFaultWithoutErrnoShowsItsReasonAlone) {
   }
 }
 
+// The lines a stray character at column spalte of satz gives on standard
+// error, with status 4; ort is the place the fault names.
+std::vector<std::string> ZeichenfehlerZeilen(const std::string& satz, std::size_t spalte, std::string* ort = nullptr) {
+  auto f = Fehler(Fehlerart::ZeichenInZahl);
+  f.satz = satz;
+  f.spalte = spalte;
+  if (ort) *ort = f.ort;
+  const Laufausgang ausgang = Fange([&] { throw f; });
+  EXPECT_EQ(ausgang.status, 4);
+  auto zeilen = Zeilen(ausgang.fehler);
+  EXPECT_EQ(zeilen.size(), 5u) << ausgang.fehler;
+  zeilen.resize(5);
+  return zeilen;
+}
+
 TEST(Laufende, BadCharacterIsMarkedInItsRecord) {
   struct Fall {
     std::string satz;
@@ -171,18 +186,13 @@ TEST(Laufende, BadCharacterIsMarkedInItsRecord) {
       {"1\t2", 2, "0x09", " ?"},
   };
   for (const auto& fall : faelle) {
-    auto f = Fehler(Fehlerart::ZeichenInZahl);
-    f.satz = fall.satz;
-    f.spalte = fall.spalte;
-    const Laufausgang ausgang = Fange([&] { throw f; });
-    EXPECT_EQ(ausgang.status, 4);
-    const auto zeilen = Zeilen(ausgang.fehler);
-    ASSERT_EQ(zeilen.size(), 5u) << ausgang.fehler;
+    std::string ort;
+    const auto zeilen = ZeichenfehlerZeilen(fall.satz, fall.spalte, &ort);
     ErwarteTeile(zeilen[0], {fall.zeichen, "gelaende.top"});
     ErwarteTeile(zeilen[1], {std::to_string(fall.spalte)});
     EXPECT_EQ(zeilen[2], fall.satz);
     EXPECT_EQ(zeilen[3], fall.marke);
-    ErwarteTeile(zeilen[4], {f.ort});
+    ErwarteTeile(zeilen[4], {ort});
   }
 }
 
@@ -288,13 +298,7 @@ class Satzfenster : public testing::TestWithParam<Fensterfall> {};
 
 TEST_P(Satzfenster, ShowsRecordAndMarkerExactly) {
   const Fensterfall& fall = GetParam();
-  auto f = Fehler(Fehlerart::ZeichenInZahl);
-  f.satz = fall.satz;
-  f.spalte = fall.spalte;
-  const Laufausgang ausgang = Fange([&] { throw f; });
-  EXPECT_EQ(ausgang.status, 4);
-  const auto zeilen = Zeilen(ausgang.fehler);
-  ASSERT_EQ(zeilen.size(), 5u) << ausgang.fehler;
+  const auto zeilen = ZeichenfehlerZeilen(fall.satz, fall.spalte);
   EXPECT_EQ(zeilen[1], "position " + std::to_string(fall.spalte) + " in the record:");
   EXPECT_EQ(zeilen[2], fall.gezeigt);
   EXPECT_EQ(zeilen[3], fall.marke);
