@@ -50,6 +50,8 @@ bool FesteForm::lies(std::string_view satz, Gitterwerte& w) {
   char& einer = ixNaechster_[sizeof ixNaechster_ - 1];
   ixGemerkt_ = ix_ > 0 && einer < '9';
   ++einer;
+  // The height's word takes in the blank column before it; the record has
+  // all 36 columns.
   if (!gestaltHoehe_.lies(satz.data() + kAnfangsfelder[kHoehe].anfang, w.h)) return false;
   if (iyGemerkt_ && std::memcmp(satz.data() + kY.anfang, iyText_, sizeof iyText_) == 0) {
     w.iy = iy_;

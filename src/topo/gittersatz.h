@@ -34,6 +34,8 @@ struct Gitterwerte {
 // digit, the y index stays the same, and YDX and YDY repeat in most files;
 // so columns 1-4 that read as the previous record's next x index, and
 // columns 5-8 or 10-28 equal to the previous record's, give those values.
+// The real fields mostly keep their shape from record to record and are
+// read by position where they do (Realfeldgestalt).
 class FesteForm {
  public:
   bool lies(std::string_view satz, Gitterwerte& w);
