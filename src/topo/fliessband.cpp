@@ -64,7 +64,8 @@ Fliessband::Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
   Unterbrechungssperre sperre;
   leser_ = Starte([this] { Lies(); });
   try {
-    const std::size_t arbeiter = std::min<std::size_t>(threads, bloecke_.size()) - 1;
+    const std::size_t alle = std::min<std::size_t>(threads, bloecke_.size());
+    const std::size_t arbeiter = alle > 2 ? alle - 2 : 0;
     arbeiter_.reserve(arbeiter);  // so that no push_back throws with a thread in hand
     while (arbeiter_.size() < arbeiter) arbeiter_.push_back(Starte([this] { Arbeite(); }));
   } catch (const std::system_error&) {
@@ -116,8 +117,13 @@ std::thread Fliessband::Starte(std::function<void()> lauf) {
 void Fliessband::Lies() {
   for (std::size_t n = 0;; ++n) {
     {
+      // With every block taken, the blocks in the queue are worked on here
+      // rather than waited for: a thread that only read would idle.
       std::unique_lock lock(mutex_);
-      platzFrei_.wait(lock, [&] { return halt_ || n - abgeschlossen_ < bloecke_.size(); });
+      while (!halt_ && n - abgeschlossen_ >= bloecke_.size()) {
+        if (!warteschlange_.empty()) Erledige(lock);
+        else platzFrei_.wait(lock);
+      }
       if (halt_) return;
     }
     Block& block = bloecke_[n % bloecke_.size()];

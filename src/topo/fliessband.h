@@ -1,7 +1,9 @@
 // The pipeline of the block-wise reader and writer: blocks of whole records
-// filled by a thread of their own, worked on by the other threads in any
-// order, and finished by the calling thread in file order, which helps with
-// the work while it waits, so that reading, working and writing overlap.
+// filled by a thread of their own, worked on in any order, and finished by
+// the calling thread in file order, so that reading, working and writing
+// overlap. Every thread works on the blocks: the filling one whenever all
+// blocks are taken, the calling one while it waits for the next in order,
+// the others all the time.
 //
 // State of this module, set by tests only (blockweise_test_helper.h): the
 // size of a block, and how many threads and how large a buffer the system
@@ -61,6 +63,7 @@ class Fliessband {
   using Quelle = std::function<bool(Block&)>;  // fills a block; false: none left
   using Arbeit = std::function<void(Block&)>;
 
+  // On `threads` threads in all, the filling and the calling one among them.
   // At most 16 blocks are in flight whatever the number of threads, so the
   // memory stays bounded; more threads than blocks would idle. Throws
   // std::bad_alloc when the blocks' buffers cannot be had, and
