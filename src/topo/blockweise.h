@@ -2,11 +2,11 @@
 //
 // A grid record stands for its point by its place in the file alone, so the
 // grid part of a file can be cut into blocks at record ends and each block
-// read or rewritten on its own: the calling thread reads the blocks and puts
-// the results in place in file order, the other threads (and the calling one
-// when it would wait) do the work in between (fliessband.h). The sequential reader and
-// writer stay the reference: log, output and every diagnostic are theirs,
-// byte for byte, whatever the number of threads and their scheduling.
+// read or rewritten on its own: a thread of its own reads the blocks, the
+// calling thread puts the results in place in file order, and all of them do
+// the work in between (fliessband.h). The sequential reader and writer stay
+// the reference: log, output and every diagnostic are theirs, byte for byte,
+// whatever the number of threads and their scheduling.
 #pragma once
 
 #include <cstddef>
