@@ -41,8 +41,9 @@ std::int64_t ZaehleLf(const char* p, std::size_t n) {
 constexpr std::size_t kLangerSatz = std::size_t{1} << 16;
 
 // Cuts what follows in an input file into blocks of whole records, as many
-// as the grid has. It reads through a handle of its own, on a thread of its
-// own: the run may end, and close the file's first handle, at any time.
+// as the grid has, for whichever thread fills the next block. It reads
+// through a handle of its own, so that the file's first handle is left
+// alone until the blocks are done, and then moved to where they ended.
 class Blockquelle {
  public:
   Blockquelle(Eingabedatei& datei, std::int64_t gesucht) : gesucht_(gesucht) {

@@ -2,10 +2,10 @@
 //
 // A grid record stands for its point by its place in the file alone, so the
 // grid part of a file can be cut into blocks at record ends and each block
-// read or rewritten on its own: a thread of its own reads the blocks, the
-// calling thread puts the results in place in file order, and all of them do
-// the work in between (fliessband.h). The sequential reader and writer stay
-// the reference: log, output and every diagnostic are theirs, byte for byte,
+// read or rewritten on its own: each thread reads the next block, works on
+// it and, when its turn in file order comes, puts the results in place
+// (fliessband.h). The sequential reader and writer stay the reference: log,
+// output and every diagnostic are theirs, byte for byte,
 // whatever the number of threads and their scheduling.
 #pragma once
 

@@ -15,9 +15,9 @@ namespace {
 // few of them in flight per thread stay well within the memory budget.
 std::size_t gBlockgroesse = std::size_t{1} << 18;
 
-// Blocks in flight at most, whatever the number of threads: with the
-// records read and twice that for the records written, 12 MiB of the 32 MiB
-// a run may take beside its fields.
+// Blocks in flight at most, one per thread, whatever the number of threads
+// asked for: with the records read and twice that for the records written,
+// 12 MiB of the 32 MiB a run may take beside its fields.
 constexpr std::size_t kHoechstensBloecke = 16;
 
 // Threads a pipeline can start, and the largest buffer it can have, as the
@@ -50,8 +50,9 @@ void Blockpuffer::reserve(std::size_t n, std::size_t behalten) {
 
 Fliessband::Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
     : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)),
-      bloecke_(std::min<std::size_t>(4 * std::size_t{threads} + 4, kHoechstensBloecke)),
-      speicher_(Erlaubt(bloecke_.size() * 3 * Blockgroesse())) {
+      threads_(std::clamp<std::size_t>(threads, 1, kHoechstensBloecke)),
+      bloecke_(std::min(4 * threads_ + 4, kHoechstensBloecke)),
+      speicher_(Erlaubt(bloecke_.size() * 3 * Blockgroesse())), eigene_(threads_) {
   // The blocks' buffers in one piece, room for the records read and twice
   // that for the records written.
   for (std::size_t b = 0; b < bloecke_.size(); ++b) {
@@ -59,18 +60,11 @@ Fliessband::Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
     bloecke_[b].ein.leihe(anfang, Blockgroesse());
     bloecke_[b].aus.leihe(anfang + Blockgroesse(), 2 * Blockgroesse());
   }
-  // No thread but the calling one takes the signals of an interruption:
-  // its handler must not run while that thread registers a temporary file.
-  Unterbrechungssperre sperre;
-  leser_ = Starte([this] { Lies(); });
-  try {
-    const std::size_t alle = std::min<std::size_t>(threads, bloecke_.size());
-    const std::size_t arbeiter = alle > 2 ? alle - 2 : 0;
-    arbeiter_.reserve(arbeiter);  // so that no push_back throws with a thread in hand
-    while (arbeiter_.size() < arbeiter) arbeiter_.push_back(Starte([this] { Arbeite(); }));
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
+  // Every threads_-th block to each thread; room for all of them with the
+  // calling one, which takes those of threads that cannot be started.
+  eigene_[0].reserve(bloecke_.size());
+  for (std::size_t b = 0; b < bloecke_.size(); ++b) eigene_[b % threads_].push_back(&bloecke_[b]);
+  helfer_.reserve(threads_ - 1);  // so that no push_back throws with a thread in hand
 }
 
 Fliessband::~Fliessband() {
@@ -78,32 +72,30 @@ Fliessband::~Fliessband() {
     std::lock_guard lock(mutex_);
     halt_ = true;
   }
-  arbeitDa_.notify_all();
-  platzFrei_.notify_all();
-  leser_.join();
-  for (std::thread& t : arbeiter_) t.join();
+  wechsel_.notify_all();
+  for (std::thread& t : helfer_) t.join();
 }
 
-bool Fliessband::laufe(const std::function<void(Block&)>& abschluss) {
-  for (std::size_t n = 0;; ++n) {
-    Block& block = bloecke_[n % bloecke_.size()];
-    {
-      std::unique_lock lock(mutex_);
-      for (;;) {
-        if (n < gefuellt_ && block.fertig) break;
-        if (n == gefuellt_ && quelleLeer_) return !ausfall_;
-        if (!warteschlange_.empty()) Erledige(lock);
-        else fertig_.wait(lock);
-      }
+bool Fliessband::laufe(const Abschluss& abschluss) {
+  abschluss_ = &abschluss;
+  std::size_t t = 1;
+  {
+    // No thread but the calling one takes the signals of an interruption:
+    // its handler must not run while that thread registers a temporary file.
+    Unterbrechungssperre sperre;
+    try {
+      for (; t < threads_; ++t) helfer_.push_back(Starte([this, t] { Trage(eigene_[t]); }));
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
-    abschluss(block);
-    {
-      std::lock_guard lock(mutex_);
-      block.fertig = false;
-      abgeschlossen_ = n + 1;
-    }
-    platzFrei_.notify_one();
   }
+  // The blocks of threads that could not be started go to the calling one.
+  for (; t < threads_; ++t) eigene_[0].insert(eigene_[0].end(), eigene_[t].begin(), eigene_[t].end());
+  Trage(eigene_[0]);
+  for (std::thread& t : helfer_) t.join();
+  helfer_.clear();
+  if (fehler_) std::rethrow_exception(fehler_);
+  return !ausfall_;
 }
 
 std::thread Fliessband::Starte(std::function<void()> lauf) {
@@ -114,57 +106,62 @@ std::thread Fliessband::Starte(std::function<void()> lauf) {
   return thread;
 }
 
-void Fliessband::Lies() {
-  for (std::size_t n = 0;; ++n) {
-    {
-      // With every block taken, the blocks in the queue are worked on here
-      // rather than waited for: a thread that only read would idle.
-      std::unique_lock lock(mutex_);
-      while (!halt_ && n - abgeschlossen_ >= bloecke_.size()) {
-        if (!warteschlange_.empty()) Erledige(lock);
-        else platzFrei_.wait(lock);
-      }
-      if (halt_) return;
-    }
-    Block& block = bloecke_[n % bloecke_.size()];
-    bool gefuellt = false, ausfall = false;
-    try {
-      gefuellt = quelle_(block);
-    } catch (const std::bad_alloc&) {
-      ausfall = true;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      if (gefuellt) {
-        warteschlange_.push_back(&block);
-        ++gefuellt_;
-      } else {
-        quelleLeer_ = true;
-        ausfall_ = ausfall;
-      }
-    }
-    arbeitDa_.notify_one();
-    fertig_.notify_all();
-    if (!gefuellt) return;
-  }
-}
-
-void Fliessband::Arbeite() {
+// One thread's part, with its own blocks: the oldest of them worked on
+// finished as soon as it is the next in file order; otherwise another one
+// filled and worked on while the source is free; until the source is empty
+// and every block finished, or a block failed.
+void Fliessband::Trage(const std::vector<Block*>& eigene) {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    arbeitDa_.wait(lock, [this] { return halt_ || !warteschlange_.empty(); });
-    if (halt_) return;
-    Erledige(lock);
+  try {
+    for (;;) {
+      if (halt_) return;
+      Block* aeltester = nullptr;
+      Block* freier = nullptr;
+      for (Block* block : eigene) {
+        if (!block->bearbeitet) freier = block;
+        else if (!aeltester || block->nummer < aeltester->nummer) aeltester = block;
+      }
+      if (aeltester && aeltester->nummer == abgeschlossen_) {
+        lock.unlock();
+        (*abschluss_)(*aeltester);
+        lock.lock();
+        aeltester->bearbeitet = false;
+        ++abgeschlossen_;
+        wechsel_.notify_all();
+      } else if (freier && !fuellt_ && !quelleLeer_) {
+        freier->nummer = gefuellt_;
+        fuellt_ = true;
+        lock.unlock();
+        bool gefuellt = false, ausfall = false;
+        try {
+          gefuellt = quelle_(*freier);
+        } catch (const std::bad_alloc&) {
+          ausfall = true;
+        }
+        lock.lock();
+        fuellt_ = false;
+        if (gefuellt) {
+          ++gefuellt_;
+        } else {
+          quelleLeer_ = true;
+          ausfall_ = ausfall;
+        }
+        wechsel_.notify_all();
+        if (!gefuellt) continue;
+        lock.unlock();
+        arbeit_(*freier);
+        lock.lock();
+        freier->bearbeitet = true;
+      } else if (!aeltester && quelleLeer_) {
+        return;
+      } else {
+        wechsel_.wait(lock);
+      }
+    }
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    fehler_ = std::current_exception();
+    halt_ = true;
+    wechsel_.notify_all();
   }
-}
-
-// Takes the next block from the queue and works on it without the lock.
-void Fliessband::Erledige(std::unique_lock<std::mutex>& lock) {
-  Block* block = warteschlange_.front();
-  warteschlange_.pop_front();
-  lock.unlock();
-  arbeit_(*block);
-  lock.lock();
-  block->fertig = true;
-  fertig_.notify_all();
 }
