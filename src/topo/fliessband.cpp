@@ -15,9 +15,9 @@ namespace {
 // few of them in flight per thread stay well within the memory budget.
 std::size_t gBlockgroesse = std::size_t{1} << 18;
 
-// Blocks in flight at most, one per thread, whatever the number of threads
-// asked for: with the records read and twice that for the records written,
-// 12 MiB of the 32 MiB a run may take beside its fields.
+// Blocks in flight at most, shared out among the threads, whatever the
+// number of threads asked for: with the records read and twice that for the
+// records written, 12 MiB of the 32 MiB a run may take beside its fields.
 constexpr std::size_t kHoechstensBloecke = 16;
 
 // Threads a pipeline can start, and the largest buffer it can have, as the
