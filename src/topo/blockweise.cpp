@@ -8,7 +8,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "records/laufzeitfehler.h"
 #include "records/leseergebnis.h"
@@ -352,8 +351,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     throw Sternenfehler(zeile, eingabe.name(), vorher + k + 1, ix, iy);
   };
 
-  // Without memory for the blocks or a thread to read them, the sequential
-  // writer does it all; what stops the source on the way (no memory for a
+  // Without memory for the blocks the sequential writer does it all; what stops the source on the way (no memory for a
   // long record, an early end of the input) it takes over from the last
   // block written, and meets again itself.
   std::unique_ptr<Blockquelle> quelle;
@@ -367,7 +365,6 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     quelle = std::make_unique<Blockquelle>(eingabe, anzahl);
     band = std::make_unique<Fliessband>(threads, fuelle, schreibe);
   } catch (const std::bad_alloc&) {
-  } catch (const std::system_error&) {
   }
   if (band) band->laufe(abschluss);
   band.reset();

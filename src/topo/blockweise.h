@@ -41,7 +41,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& u
 // threads, as the sequential writer does: records numbered from 0 by their
 // place, with the prefix from YDX, YDY and H, and the same diagnostic for
 // the first fault in file order. Returns the number of grid records written:
-// all, unless memory or threads ran short or the input ended early; eingabe
+// all, unless memory ran short or the input ended early; eingabe
 // then stands right after them, for the sequential writer to go on.
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
                                       const Gitterfelder& felder, unsigned threads,

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <new>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "records/leseergebnis.h"
@@ -92,12 +91,10 @@ Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::in
   const Eingabedatei::Lesestand anfang = datei.stand();
   bool blockweise = false;
   if (threads > 1 && datei.springe(anfang)) {
-    // Without memory for the blocks or a thread to read them, the
-    // sequential reader does it all.
+    // Without memory for the blocks the sequential reader does it all.
     try {
       blockweise = LeseGitterBlockweise(datei, felder, u, threads, fortschritt, vorab);
     } catch (const std::bad_alloc&) {
-    } catch (const std::system_error&) {
     }
     if (!blockweise && !datei.springe(anfang))
       throw Dateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
