@@ -279,6 +279,7 @@ bool Ausgabedatei::bereite(const std::string& name) {
   // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kSatzpuffer);
   geschrieben_ = rueckgeschrieben_ = 0;
+  vorab_ = false;
   name_ = name;
   return true;
 }
@@ -293,7 +294,9 @@ bool Ausgabedatei::oeffne(const std::string& name) {
 }
 
 bool Ausgabedatei::oeffneVorab(const std::string& name) {
-  return bereite(name) && nimm(OeffneUnbenannte(name, vorlaeufig_), name);
+  if (!bereite(name)) return false;
+  vorab_ = true;
+  return nimm(OeffneUnbenannte(name, vorlaeufig_), name);
 }
 
 bool Ausgabedatei::uebernimm(Ausgabedatei& vorab) {
@@ -420,6 +423,12 @@ void Ausgabedatei::schreibeSaetze(const char* saetze, std::span<const Satzmass> 
 
 char* Ausgabedatei::platzNachDemLeeren(std::size_t n) {
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+  if (vorab_ && puffer_.size() < kGrosserSatzpuffer && geschrieben_ >= 4 * puffer_.size()) {
+    try {
+      puffer_.resize(kGrosserSatzpuffer);  // empty by now
+    } catch (const std::bad_alloc&) {
+    }
+  }
   if (puffer_.size() < n) puffer_.resize(n);
   return puffer_.data() + belegt_;
 }

@@ -24,8 +24,11 @@
 // over touch few pages, and moves to kGrosserSatzpuffer once four times that
 // has gone through, so that system calls do not count even where each costs
 // microseconds (a virtual machine); both stay in the processor's
-// second-level cache. An output keeps kSatzpuffer: where in the run a
-// failing write is told depends on it.
+// second-level cache. An output keeps kSatzpuffer, as where in the run a
+// failing write is told depends on it; a copy written ahead record by
+// record, whose failures are never told, moves on as an input does, and its
+// larger writes also leave the system fewer, larger pieces of the file to
+// keep and later let go of.
 inline constexpr std::size_t kSatzpuffer = std::size_t{1} << 16;
 inline constexpr std::size_t kGrosserSatzpuffer = std::size_t{1} << 18;
 
@@ -308,6 +311,7 @@ class Ausgabedatei : public OffeneDatei {
   Rohpuffer puffer_;
   std::size_t belegt_ = 0;
   Vorlaeufig vorlaeufig_;  // the temporary file, while there is one
+  bool vorab_ = false;     // opened by oeffneVorab
   bool gemerkt_ = false;   // registered for an interruption to remove (unterbrechung.h)
   std::uint64_t geschrieben_ = 0;       // bytes handed to the system
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started

@@ -4,10 +4,12 @@
 // dropped on the way.
 #include "topo/vorausschrift.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -65,6 +67,14 @@ const Fall kFaelle[] = {
      [](int ix, int iy) {
        std::string rest(1, ' ');
        rest.append(static_cast<std::size_t>(ix * iy % 300), 'r').append(static_cast<std::size_t>(ix % 4), ' ');
+       return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), rest);
+     },
+     true},
+    // Past four times the copy's first buffer, where it moves to the larger one.
+    {"UeberDenErstenPufferHinaus", 120, 60,
+     [](int ix, int iy) {
+       std::string rest(1, ' ');
+       rest.append(static_cast<std::size_t>(40 + (ix * 7 + iy) % 60), 'r');
        return FesterPunkt(ix, iy, "1000.", "2500.", Hoehe(ix, iy), rest);
      },
      true},
@@ -245,12 +255,24 @@ TEST(Vorausschrift, WenigeDateienWieOhne) {
 // written through it, so the copy is dropped and the run fails where it
 // fails without it.
 TEST(Vorausschrift, VolleAusgabeWieOhne) {
-  const std::string top = Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text();
   const std::string steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
-  for (const std::uint64_t platz : {std::uint64_t{100}, std::uint64_t{30000}, std::uint64_t{70000}}) {
+  const auto namens = [](std::string_view name) -> const Fall& {
+    return *std::find_if(std::begin(kFaelle), std::end(kFaelle), [&](const Fall& f) { return f.name == name; });
+  };
+  const struct {
+    const Fall& fall;
+    std::uint64_t platz;
+  } volle[] = {{namens("FesteForm"), 100},
+               {namens("FesteForm"), 30000},
+               {namens("FesteForm"), 70000},
+               {namens("UeberDenErstenPufferHinaus"), 300000},
+               {namens("UeberDenErstenPufferHinaus"), 600000}};
+  for (const auto& [fall, platz] : volle) {
+    const std::string top = Topdatei{fall.nx, fall.ny, 2, -1, -1, {}, fall.punkt}.text();
     const Ergebnis allein = Job(top, 1, kGross, steuer, platz, false);
     EXPECT_NE(allein.status, 0);
-    for (const unsigned threads : {1u, 2u}) EXPECT_EQ(Job(top, threads, 500, steuer, platz), allein) << platz;
+    for (const unsigned threads : {1u, 2u})
+      EXPECT_EQ(Job(top, threads, 500, steuer, platz), allein) << fall.name << ", " << platz << " bytes";
   }
 }
 
