@@ -351,9 +351,10 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     throw Sternenfehler(zeile, eingabe.name(), vorher + k + 1, ix, iy);
   };
 
-  // Without memory for the blocks the sequential writer does it all; what stops the source on the way (no memory for a
-  // long record, an early end of the input) it takes over from the last
-  // block written, and meets again itself.
+  // Without memory for the blocks the sequential writer does it all; what
+  // stops the source on the way (no memory for a long record, an early end
+  // of the input) it takes over from the last block written, and meets
+  // again itself.
   std::unique_ptr<Blockquelle> quelle;
   std::unique_ptr<Fliessband> band;
   const auto fuelle = [&](Block& block) {
