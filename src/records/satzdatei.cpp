@@ -16,6 +16,11 @@ namespace {
 // Bytes of an output between two starts of its writeback.
 constexpr std::uint64_t kRueckschreibschritt = 8 << 20;
 
+// Bytes that ext4 takes faster as whole pieces at multiples of their size,
+// which it keeps in pages of that size (large folios): about half the cost
+// of the same bytes written at any offsets.
+constexpr std::size_t kGanzesStueck = std::size_t{1} << 16;
+
 }  // namespace
 
 bool OffeneDatei::nimm(std::FILE* datei, const std::string& name) {
@@ -118,15 +123,6 @@ bool Eingabedatei::fuelle() {
   ende_ += n;
   gelesen_ += static_cast<std::int64_t>(n);
   return true;
-}
-
-Eingabedatei::Rohzugang Eingabedatei::gibRohzugang() {
-  Rohzugang zugang{{puffer_.data() + anfang_, ende_ - anfang_}, nullptr, stand()};
-  anfang_ = ende_;
-  // The block reader sums what it takes from here on.
-  gefuettert_ = gelesen_;
-  if (datei_) zugang.zweiter = ZweiterZugang(datei_);
-  return zugang;
 }
 
 bool Eingabedatei::springe(const Lesestand& stand) {
@@ -279,7 +275,7 @@ bool Ausgabedatei::bereite(const std::string& name) {
   // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kSatzpuffer);
   geschrieben_ = rueckgeschrieben_ = 0;
-  vorab_ = false;
+  vorab_ = raumBelegt_ = false;
   name_ = name;
   return true;
 }
@@ -304,15 +300,16 @@ bool Ausgabedatei::uebernimm(Ausgabedatei& vorab) {
   if (!UebernimmUnbenannte(datei_, vorlaeufig_, vorab.datei_, vorab.vorlaeufig_)) return false;
   geschrieben_ = vorab.geschrieben_;
   rueckgeschrieben_ = vorab.rueckgeschrieben_;
+  raumBelegt_ = vorab.raumBelegt_;
   vorab.schliesseStill();
   return true;
 }
 
-int Ausgabedatei::liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) {
+int Ausgabedatei::liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) const {
   return LiesAnStelle(datei_, static_cast<std::int64_t>(stelle), ziel, n);
 }
 
-int Ausgabedatei::schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) {
+int Ausgabedatei::schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) const {
   return SchreibeAnStelle(datei_, static_cast<std::int64_t>(stelle), daten, n);
 }
 
@@ -378,9 +375,10 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
   if (n == 0) return 0;
   const int fehler = SchreibeInDatei(datei_, daten, n);
   geschrieben_ += n;
-  // ext4 writes a file renamed over another out at the rename itself; starting
-  // that as the file grows spreads it over the run instead of stalling its end.
-  if (!fehler && vorlaeufig_.da() && geschrieben_ - rueckgeschrieben_ >= kRueckschreibschritt) {
+  // ext4 writes a file renamed over another out at the rename itself unless
+  // its room was taken ahead; starting that as the file grows spreads it
+  // over the run instead of stalling its end.
+  if (!fehler && vorlaeufig_.da() && !raumBelegt_ && geschrieben_ - rueckgeschrieben_ >= kRueckschreibschritt) {
     StarteRueckschreiben(datei_, static_cast<std::int64_t>(rueckgeschrieben_), static_cast<std::int64_t>(geschrieben_));
     rueckgeschrieben_ = geschrieben_;
   }
@@ -439,8 +437,35 @@ void Ausgabedatei::schreibeSatz(std::string_view satz) {
   schliesseSatzAb(satz.size());
 }
 
+void Ausgabedatei::haengeAn(const char* daten, std::size_t n) {
+  while (n > 0) {
+    const std::size_t bisZurGrenze = kGanzesStueck - static_cast<std::size_t>(stelle() % kGanzesStueck);
+    if (belegt_ == 0 && bisZurGrenze == kGanzesStueck && n >= kGanzesStueck) {
+      const std::size_t ganz = n - n % kGanzesStueck;
+      if (const int fehler = gibWeiter(daten, ganz)) scheitere(fehler, "write", "writing a record");
+      daten += ganz;
+      n -= ganz;
+      continue;
+    }
+    // Through the buffer up to the next whole piece, or as far as it takes.
+    const std::size_t teil = std::min({n, bisZurGrenze, puffer_.size() - belegt_});
+    std::memcpy(puffer_.data() + belegt_, daten, teil);
+    belegt_ += teil;
+    daten += teil;
+    n -= teil;
+    if (teil == bisZurGrenze || belegt_ == puffer_.size())
+      if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+  }
+}
+
+void Ausgabedatei::belegeRaum(std::uint64_t bytes) {
+  if (datei_ && vorlaeufig_.da() && stelle() == 0) raumBelegt_ = BelegeRaum(datei_, bytes);
+}
+
 void Ausgabedatei::schreibeDurch() {
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+  if (raumBelegt_ && !GibUebrigenRaumFrei(datei_)) scheitere(errno, "truncate", "letting go of room taken ahead");
+  raumBelegt_ = false;
 }
 
 void Ausgabedatei::reserviere(std::uint64_t bytes) {
@@ -473,7 +498,7 @@ int Ausgabedatei::schliesseStill() {
 void Ausgabedatei::ersetze() {
   if (!datei_) return;
   // The last records first, so that a device that is full says so as a write.
-  if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+  schreibeDurch();
   const char* operation = "close";
   int fehler = schliesseDatei();
   if (!fehler && vorlaeufig_.da()) {

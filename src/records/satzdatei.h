@@ -156,17 +156,13 @@ class Eingabedatei : public OffeneDatei {
   // False where the file cannot seek.
   bool springe(const Lesestand& stand);
 
-  // For a reader that takes what follows in large blocks itself: the bytes
-  // buffered and not yet taken (handed out once), a second handle of its
-  // own that reads on after them (see ZweiterZugang; null with errno when
-  // none can be had), and the stand before the first of those bytes. The
-  // reader hands the file back with springe().
-  struct Rohzugang {
-    std::string_view gepuffert;
-    std::FILE* zweiter = nullptr;
-    Lesestand stand;
-  };
-  Rohzugang gibRohzugang();
+  // For a reader that takes what follows in large blocks itself, on any
+  // thread: n bytes at the file offset stelle, or fewer where the file ends
+  // (gelesen); 0 or the errno of the failure. It hands the file back with
+  // springe() to where the blocks ended.
+  int liesAn(std::int64_t stelle, char* ziel, std::size_t n, std::size_t& gelesen) const {
+    return LiesAnStelle(datei_, stelle, ziel, n, &gelesen);
+  }
 
  private:
   int schliesseStill() override;  // and lets go of the buffers
@@ -243,8 +239,8 @@ class Ausgabedatei : public OffeneDatei {
 
   // Bytes already handed to the system, read and written again in place;
   // 0 or the errno of the failure.
-  int liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n);
-  int schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n);
+  int liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) const;
+  int schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) const;
 
   // Opens name locked against every other process, its contents as they
   // are; belegt tells that another process holds the lock, erzeugt that
@@ -291,7 +287,18 @@ class Ausgabedatei : public OffeneDatei {
   // and the last of those records in one write, from where it lies.
   void schreibeSaetze(const char* saetze, std::span<const Satzmass> masse);
 
-  // Hands what is buffered to the system now.
+  // Appends bytes built elsewhere, records with their CR LF, mostly from
+  // where they lie, in whole pieces at offsets that are multiples of their
+  // size; for a copy whose failures are never told, so a failing write may
+  // come at any of them. A failure throws the file-operation fault.
+  void haengeAn(const char* daten, std::size_t n);
+
+  // A temporary file takes room ahead for about `bytes` bytes (see
+  // BelegeRaum); where it did, schreibeDurch lets go of what is left.
+  void belegeRaum(std::uint64_t bytes);
+
+  // Hands what is buffered to the system now, and lets go of room taken
+  // ahead beyond it.
   void schreibeDurch();
 
   // Makes sure that the next `bytes` bytes find room on the device (see
@@ -315,4 +322,5 @@ class Ausgabedatei : public OffeneDatei {
   bool gemerkt_ = false;   // registered for an interruption to remove (unterbrechung.h)
   std::uint64_t geschrieben_ = 0;       // bytes handed to the system
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
+  bool raumBelegt_ = false;             // room taken ahead, still beyond the end
 };

@@ -17,7 +17,6 @@
 #include "run/namensabfrage.h"
 #include "run/protokoll.h"
 #include "run/steuerdatei.h"
-#include "run/vorbelegung.h"
 #include "smoothing/gitterfelder.h"
 #include "smoothing/kragenglaettung.h"
 #include "system/dateien.h"
@@ -90,10 +89,6 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     fehler.kb_benoetigt = mangel->kbBenoetigt;
     throw fehler;
   }
-  // Where the grid is read on several threads, one more readies its pages.
-  std::optional<Vorbelegung> vorbelegung;
-  if (Threadzahl(auftrag.threads, (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4)) > 1)
-    vorbelegung.emplace(felder);
   // The output written ahead as the grid is read, where its name is given:
   // the writer then only rewrites the collar in it.
   const std::string_view ausgabeVorab = OhneEndblanks(werte.cOutputTopDatei);
@@ -130,7 +125,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   bool offen = oeffne();
   if (!offen && !geschuetzt && vorab.gibAufFuerEinenNeuenVersuch()) offen = oeffne();
   if (!offen) return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
-  SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.nKopfzeilen, auftrag.threads,
+  SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.beginn, kopf.nKopfzeilen, auftrag.threads,
                     [&](std::int64_t erledigt, std::int64_t gesamt) {
                       anzeige.zeige("writing the grid", erledigt, gesamt);
                     },

@@ -48,10 +48,6 @@ int SchliesseDatei(std::FILE* datei);
 // Moves the file's position to the byte offset; false where it cannot seek.
 bool Springe(std::FILE* datei, std::int64_t position);
 
-// A second handle on an open file for reading raw, sharing its offset, that
-// stays usable when the first is closed; unbuffered.
-std::FILE* ZweiterZugang(std::FILE* datei);
-
 // Makes sure the next `bytes` bytes written at the end of the open file
 // find room on its device, without changing its size. False with errno
 // ENOSPC (or EDQUOT, EFBIG) when there is none; true where the system
@@ -61,6 +57,15 @@ bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes);
 // Starts writing the bytes [von, bis) of the open file out to its device,
 // without waiting for it; where the system has no such call, nothing.
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis);
+
+// Takes room on its device for the first `bytes` bytes of a new file,
+// without changing its size, so that writing them asks the file system for
+// none piece by piece and a file it replaces is replaced without waiting
+// for room to be found (ext4 finds it then). False where the system cannot
+// or there is not that much room: the writes then ask for it as they go.
+bool BelegeRaum(std::FILE* datei, std::uint64_t bytes);
+// Lets go of the room taken beyond the file's end.
+bool GibUebrigenRaumFrei(std::FILE* datei);
 
 // What tells that a file is still the one read, with the same contents: the
 // file itself (device and inode, or volume and file ID), its size and the
@@ -141,9 +146,10 @@ void Verwirf(Vorlaeufig& vorlaeufig);
 // make no temporary file either (a device, a FIFO, a file not writable).
 std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig);
 
-// n bytes at the byte offset stelle, whatever the file's position; 0, or the
-// errno of the failure (EIO for a file that ends before).
-int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n);
+// n bytes at the byte offset stelle, whatever the file's position, on any
+// thread; 0, or the errno of the failure. A file that ends before is EIO,
+// unless gelesen is given: it then takes how many bytes there were.
+int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n, std::size_t* gelesen = nullptr);
 int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, std::size_t n);
 
 // The temporary file `von` (from OeffneUnbenannte, written through vonDatei)

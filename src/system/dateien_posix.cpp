@@ -234,15 +234,17 @@ bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDat
   return true;
 }
 
-int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n) {
+int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n, std::size_t* gelesen) {
+  if (gelesen) *gelesen = 0;
   while (n > 0) {
-    const ssize_t gelesen = pread(fileno(datei), ziel, n, static_cast<off_t>(stelle));
-    if (gelesen < 0 && errno == EINTR) continue;
-    if (gelesen < 0) return errno;
-    if (gelesen == 0) return EIO;
-    ziel += gelesen;
-    stelle += gelesen;
-    n -= static_cast<std::size_t>(gelesen);
+    const ssize_t stueck = pread(fileno(datei), ziel, n, static_cast<off_t>(stelle));
+    if (stueck < 0 && errno == EINTR) continue;
+    if (stueck < 0) return errno;
+    if (stueck == 0) return gelesen ? 0 : EIO;
+    ziel += stueck;
+    stelle += stueck;
+    n -= static_cast<std::size_t>(stueck);
+    if (gelesen) *gelesen += static_cast<std::size_t>(stueck);
   }
   return 0;
 }
@@ -329,15 +331,6 @@ bool Springe(std::FILE* datei, std::int64_t position) {
   return fseeko(datei, static_cast<off_t>(position), SEEK_SET) == 0;
 }
 
-std::FILE* ZweiterZugang(std::FILE* datei) {
-  const int fd = fcntl(fileno(datei), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  std::FILE* zweiter = fdopen(fd, "rb");
-  if (!zweiter) close(fd);
-  else std::setvbuf(zweiter, nullptr, _IONBF, 0);
-  return zweiter;
-}
-
 bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
   struct stat st;
   if (fstat(fileno(datei), &st) != 0) return true;
@@ -355,6 +348,21 @@ bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
 #else
   return true;
 #endif
+}
+
+bool BelegeRaum(std::FILE* datei, std::uint64_t bytes) {
+#ifdef FALLOC_FL_KEEP_SIZE
+  return fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+#else
+  (void)datei, (void)bytes;
+  return false;
+#endif
+}
+
+bool GibUebrigenRaumFrei(std::FILE* datei) {
+  // Cut to its own size, which lets go of the room beyond.
+  struct stat st;
+  return fstat(fileno(datei), &st) == 0 && ftruncate(fileno(datei), st.st_size) == 0;
 }
 
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {

@@ -125,10 +125,13 @@ bool TauscheUnbenannte(std::FILE*, Vorlaeufig&, std::FILE*, const Vorlaeufig&) {
 
 namespace {
 
-// n bytes at stelle through the file's handle, by ReadFile or WriteFile.
+// n bytes at stelle through the file's handle, by ReadFile or WriteFile;
+// with bis, the end of the file is no error and the bytes moved go there.
 template <typename Zeiger, typename Schritt>
-int AnStelle(std::FILE* datei, std::int64_t stelle, Zeiger bytes, std::size_t n, Schritt schritt) {
+int AnStelle(std::FILE* datei, std::int64_t stelle, Zeiger bytes, std::size_t n, Schritt schritt,
+             std::size_t* bis = nullptr) {
   const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
+  if (bis) *bis = 0;
   if (griff == INVALID_HANDLE_VALUE) return EBADF;
   while (n > 0) {
     OVERLAPPED ort = {};
@@ -136,19 +139,23 @@ int AnStelle(std::FILE* datei, std::int64_t stelle, Zeiger bytes, std::size_t n,
     ort.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(stelle) >> 32);
     const auto stueck = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
     DWORD bewegt = 0;
-    if (!schritt(griff, bytes, stueck, &bewegt, &ort)) return WindowsFehler();
-    if (bewegt == 0) return EIO;
+    if (!schritt(griff, bytes, stueck, &bewegt, &ort)) {
+      if (bis && GetLastError() == ERROR_HANDLE_EOF) return 0;
+      return WindowsFehler();
+    }
+    if (bewegt == 0) return bis ? 0 : EIO;
     bytes += bewegt;
     stelle += bewegt;
     n -= bewegt;
+    if (bis) *bis += bewegt;
   }
   return 0;
 }
 
 }  // namespace
 
-int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n) {
-  return AnStelle(datei, stelle, ziel, n, ReadFile);
+int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n, std::size_t* gelesen) {
+  return AnStelle(datei, stelle, ziel, n, ReadFile, gelesen);
 }
 
 int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, std::size_t n) {
@@ -284,6 +291,11 @@ bool Springe(std::FILE* datei, std::int64_t position) { return _fseeki64(datei, 
 
 void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
 
+// NTFS lets go of room beyond the end when the file is closed; none is
+// taken ahead here.
+bool BelegeRaum(std::FILE*, std::uint64_t) { return false; }
+bool GibUebrigenRaumFrei(std::FILE*) { return true; }
+
 bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
   const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
   LARGE_INTEGER groesse;
@@ -296,16 +308,6 @@ bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
   errno = ENOSPC;
   return false;
 }
-
-std::FILE* ZweiterZugang(std::FILE* datei) {
-  const int fd = _dup(_fileno(datei));
-  if (fd < 0) return nullptr;
-  std::FILE* zweiter = _fdopen(fd, "rb");
-  if (!zweiter) _close(fd);
-  else std::setvbuf(zweiter, nullptr, _IONBF, 0);
-  return zweiter;
-}
-
 
 namespace {
 

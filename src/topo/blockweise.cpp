@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "records/inhaltssumme.h"
 #include "records/laufzeitfehler.h"
 #include "records/leseergebnis.h"
 #include "records/leseliste.h"
@@ -20,130 +20,139 @@
 
 namespace {
 
-// The LF bytes among n. Counted in byte-wide sums of 240 bytes, which
-// cannot overflow, the inner loop is one the compiler turns into vector
-// code, and a whole number of its 16-byte steps leaves no bytes to count
-// one by one.
-std::int64_t ZaehleLf(const char* p, std::size_t n) {
-  std::int64_t anzahl = 0;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t ende = std::min(n, i + 240);
-    unsigned char teil = 0;
-    for (; i < ende; ++i) teil = static_cast<unsigned char>(teil + (p[i] == '\n'));
-    anzahl += teil;
-  }
-  return anzahl;
-}
-
-// Records of more bytes than this go to the sequential reader and writer
-// even when blocks are small (tests make blocks of a few records).
+// Bytes read beyond a block's end at first, for the end of its last
+// record. One that runs on further is read on up to kLangerSatz beyond the
+// block; a longer one is the sequential reader's and writer's, since
+// blocks holding such records would take memory without bound.
+constexpr std::size_t kRand = std::size_t{1} << 12;
 constexpr std::size_t kLangerSatz = std::size_t{1} << 16;
 
-// Cuts what follows in an input file into blocks of whole records, as many
-// as the grid has, for whichever thread fills the next block. It reads
-// through a handle of its own, so that the file's first handle is left
-// alone until the blocks are done, and then moved to where they ended.
-class Blockquelle {
+// A thread's place: a block's bytes and what the work on them leaves for
+// the finishing.
+struct Block {
+  Blockpuffer ein;            // the block's bytes, from the one before it on
+  std::int64_t position = 0;  // the file offset of ein[0]
+  std::size_t anfang = 0;     // where in ein its first own record starts
+  std::size_t laenge = 0;     // the bytes of its own grid records, from anfang
+  bool unklar = false;        // not read whole: the sequential reader or writer takes over
+  std::int64_t k0 = 0;        // the grid index of its first record
+  std::int64_t saetze = 0;    // its grid records, up to the first that is not plainly right
+  std::int64_t fehler = -1;   // the index of that record, if any
+  bool ende = false;          // the grid's last record is among them
+  std::size_t kopf = 0;       // bytes from anfang that the finishing sums in file order
+  Inhaltssumme teil;          // the sum of the rest, from the first segment that starts in them
+  Blockpuffer aus;            // the records rewritten
+  std::size_t ausLaenge = 0;
+  std::vector<Satzmass> masse;       // what each of them took, for the writer
+  bool geschrieben = false;          // aus holds every record, as the reader writes them ahead
+  std::vector<Kernwechsel> wechsel;  // where in aus the core begins and ends
+
+  std::int64_t endposition() const { return position + static_cast<std::int64_t>(anfang + laenge); }
+};
+
+// Where the part of a file from `anfang` on is cut into blocks: at the
+// multiples of the block size, so that a block is the same bytes for the
+// reader and for the writer.
+class Blockteilung {
  public:
-  Blockquelle(Eingabedatei& datei, std::int64_t gesucht) : gesucht_(gesucht) {
-    const Eingabedatei::Rohzugang zugang = datei.gibRohzugang();
-    uebertrag_.reserve(std::max(Blockgroesse(), zugang.gepuffert.size()));
-    std::memcpy(uebertrag_.data(), zugang.gepuffert.data(), zugang.gepuffert.size());
-    uebertragLaenge_ = zugang.gepuffert.size();
-    gelesen_ = zugang.stand.position + static_cast<std::int64_t>(zugang.gepuffert.size());
-    stand_ = zugang.stand;
-    zugang_ = zugang.zweiter;
-    if (!zugang_) fehlernummer_ = errno ? errno : EIO;
+  Blockteilung(std::int64_t anfang, std::uint64_t dateigroesse)
+      : anfang_(anfang), groesse_(static_cast<std::int64_t>(Blockgroesse())),
+        anzahl_(static_cast<std::size_t>(
+            (std::max<std::int64_t>(static_cast<std::int64_t>(dateigroesse), anfang) / groesse_) -
+            anfang / groesse_ + 1)) {}
+  std::int64_t von(std::size_t m) const {
+    return m == 0 ? anfang_ : (anfang_ / groesse_ + static_cast<std::int64_t>(m)) * groesse_;
   }
-  ~Blockquelle() {
-    if (zugang_) std::fclose(zugang_);
-  }
-  Blockquelle(const Blockquelle&) = delete;
-  Blockquelle& operator=(const Blockquelle&) = delete;
-
-  // Fills block with the next grid records; false when none is left: the
-  // grid is complete, or the file ended or failed first.
-  bool fuelle(Block& block) {
-    if (genommen_ == gesucht_) return false;
-    std::size_t n = uebertragLaenge_;
-    block.ein.reserve(std::max(Blockgroesse(), 2 * n));
-    std::memcpy(block.ein.data(), uebertrag_.data(), n);
-    // Read until the block holds a record end, or the file ends.
-    const char* lf = nullptr;
-    bool dateiende = false;
-    for (;;) {
-      if (!fehlernummer_ && n < block.ein.size()) {
-        const std::size_t frei = block.ein.size() - n;
-        const std::size_t gelesen = std::fread(block.ein.data() + n, 1, frei, zugang_);
-        if (gelesen < frei && std::ferror(zugang_)) fehlernummer_ = errno ? errno : EIO;
-        if (gelesen == 0) dateiende = true;
-        n += gelesen;
-        gelesen_ += static_cast<std::int64_t>(gelesen);
-      } else {
-        dateiende = true;
-      }
-      lf = LetztesLf(block.ein.data(), n);
-      if (lf || dateiende) break;
-      // A record longer than a few blocks is the sequential reader's: blocks
-      // in flight holding such records would take memory without bound.
-      if (2 * block.ein.size() > std::max(2 * Blockgroesse(), kLangerSatz)) return false;
-      block.ein.reserve(2 * block.ein.size(), n);
-    }
-    // Whole records only; bytes after the last LF belong to the next block,
-    // or at the end of the file form its last record.
-    std::size_t ganz = lf ? static_cast<std::size_t>(lf - block.ein.data()) + 1 : 0;
-    if (dateiende && !fehlernummer_) ganz = n;
-    uebertragLaenge_ = n - ganz;
-    uebertrag_.reserve(uebertragLaenge_);
-    std::memcpy(uebertrag_.data(), block.ein.data() + ganz, uebertragLaenge_);
-
-    // No more grid records than the grid has: the records are counted at
-    // once, and walked one by one only in the block where the grid ends.
-    const char* p = block.ein.data();
-    const char* ende = p + ganz;
-    std::int64_t saetze = ZaehleLf(p, ganz) + (ganz > 0 && ende[-1] != '\n');
-    if (genommen_ + saetze <= gesucht_) {
-      p = ende;
-    } else {
-      saetze = 0;
-      while (genommen_ + saetze < gesucht_) {
-        NimmSatzAus(p, ende);
-        ++saetze;
-      }
-    }
-    block.laenge = static_cast<std::size_t>(p - block.ein.data());
-    block.k0 = genommen_;
-    block.saetze = saetze;
-    block.fehler = -1;
-    genommen_ += saetze;
-    stand_.position = gelesen_ - static_cast<std::int64_t>(n - block.laenge);
-    stand_.satznummer += saetze;
-    stand_.summe.fuettere(block.ein.data(), block.laenge);
-    block.danach = stand_;
-    return saetze > 0;
-  }
-
-  // Grid records handed out, and the stand of the file right after the
-  // last of them.
-  std::int64_t genommen() const { return genommen_; }
-  const Eingabedatei::Lesestand& stand() const { return stand_; }
+  // Blocks up to the end of the file as it was opened.
+  std::size_t anzahl() const { return anzahl_; }
 
  private:
-  static const char* LetztesLf(const char* p, std::size_t n) {
-    for (std::size_t i = n; i > 0; --i)
-      if (p[i - 1] == '\n') return p + i - 1;
-    return nullptr;
-  }
-
-  const std::int64_t gesucht_;
-  std::FILE* zugang_ = nullptr;
-  std::int64_t genommen_ = 0;
-  std::int64_t gelesen_ = 0;  // file offset after the bytes read
-  Eingabedatei::Lesestand stand_;
-  int fehlernummer_ = 0;
-  Blockpuffer uebertrag_;
-  std::size_t uebertragLaenge_ = 0;
+  std::int64_t anfang_, groesse_;
+  std::size_t anzahl_;
 };
+
+// Reads block m: false where it lies past the end of the file. Its own
+// records are those that begin in its bytes (the first after the first LF
+// from the byte before it on), the last read to its end beyond them.
+bool FuelleBlock(const Eingabedatei& datei, const Blockteilung& teilung, std::size_t m, Block& block) {
+  const std::int64_t von = teilung.von(m), bis = teilung.von(m + 1);
+  const std::int64_t lesen = m == 0 ? von : von - 1;
+  const auto vorn = static_cast<std::size_t>(von - lesen);
+  const auto eigen = static_cast<std::size_t>(bis - lesen);  // ein's bytes that are the block's own
+  block.position = lesen;
+  block.anfang = block.laenge = 0;
+  block.unklar = block.ende = false;
+  block.saetze = 0;
+  block.fehler = -1;
+  std::size_t gefragt = eigen + kRand, n = 0;
+  block.ein.reserve(gefragt);
+  if (datei.liesAn(lesen, block.ein.data(), gefragt, n) != 0) {
+    block.unklar = true;  // the sequential reader or writer meets the fault and tells it
+    return true;
+  }
+  if (n <= vorn) return false;
+  if (m > 0) {
+    const void* lf = std::memchr(block.ein.data(), '\n', std::min(n, eigen - 1));
+    if (!lf) return true;  // no record begins in it
+    block.anfang = static_cast<std::size_t>(static_cast<const char*>(lf) - block.ein.data()) + 1;
+  }
+  // The last own record ends at the first LF from the block's last byte on.
+  std::size_t suche = std::max(block.anfang, eigen - 1);
+  for (;;) {
+    const void* lf = suche < n ? std::memchr(block.ein.data() + suche, '\n', n - suche) : nullptr;
+    if (lf) {
+      block.laenge = static_cast<std::size_t>(static_cast<const char*>(lf) - block.ein.data()) + 1 - block.anfang;
+      return true;
+    }
+    if (n < gefragt) {  // the file ends within the last record
+      block.laenge = n - block.anfang;
+      return true;
+    }
+    if (gefragt >= eigen + kLangerSatz) {
+      block.unklar = true;
+      return true;
+    }
+    const std::size_t mehr = eigen + kLangerSatz - gefragt;
+    block.ein.reserve(gefragt + mehr, n);
+    std::size_t dazu = 0;
+    if (datei.liesAn(lesen + static_cast<std::int64_t>(n), block.ein.data() + n, mehr, dazu) != 0) {
+      block.unklar = true;
+      return true;
+    }
+    suche = n;
+    n += dazu;
+    gefragt += mehr;
+  }
+}
+
+// The block's own records summed: whole segments here, the bytes before the
+// first of them by the finishing, which sums the blocks in file order.
+void SummiereTeil(Block& block) {
+  constexpr std::uint64_t S = Inhaltssumme::kAbschnitt;
+  const auto a = static_cast<std::uint64_t>(block.position) + block.anfang;
+  const std::uint64_t grenze = (a + S - 1) / S * S;
+  if (a + block.laenge <= grenze) {
+    block.kopf = block.laenge;
+    return;
+  }
+  block.kopf = static_cast<std::size_t>(grenze - a);
+  block.teil = Inhaltssumme::ab(grenze);
+  block.teil.fuettere(block.ein.data() + block.anfang + block.kopf, block.laenge - block.kopf);
+}
+
+// Where the reading stands after the block, which begins where it stood.
+void Weiter(Eingabedatei::Lesestand& stand, const Block& block) {
+  stand.summe.fuettere(block.ein.data() + block.anfang, block.kopf);
+  if (block.kopf < block.laenge) stand.summe.haengeAn(block.teil);
+  stand.position = block.endposition();
+  stand.satznummer += block.saetze;
+}
+
+// The record begins where the reading stands and carries the grid index
+// the finishing expects next.
+bool SchliesstAn(const Eingabedatei::Lesestand& stand, const Block& block, std::int64_t k) {
+  return block.k0 == k && stand.position == block.position + static_cast<std::int64_t>(block.anfang);
+}
 
 // Reads grid records each on its own, as the sequential reader would: those in
 // the fixed form in place, any other through the free-format reader, as a
@@ -151,15 +160,15 @@ class Blockquelle {
 class Einzelleser {
  public:
   // True when satz stands alone for the point with the indices (x, y); as
-  // the origin, for the point its own indices name.
-  bool lies(std::string_view satz, std::int64_t x, std::int64_t y, bool ursprung = false) {
+  // the first of a block, for the point its own indices name.
+  bool lies(std::string_view satz, std::int64_t x, std::int64_t y, bool erster = false) {
     Gitterwerte& v = liste_.werte;
-    if (festeForm_.lies(satz, v) && (ursprung || (v.ix == x && v.iy == y))) return true;
+    if (festeForm_.lies(satz, v) && (erster || (v.ix == x && v.iy == y))) return true;
     const Ziel ziele[] = {Ziel::ganz(v.ix), Ziel::ganz(v.iy), Ziel::real(v.ydx), Ziel::real(v.ydy),
                           Ziel::real(v.h)};
     speicher_.oeffneText(satz);
     if (LeseListe(speicher_, ziele, &liste_.spur).ausgang != Leseergebnis::Normal) return false;
-    if (ursprung) {
+    if (erster) {
       x = v.ix;
       y = v.iy;
     }
@@ -173,12 +182,27 @@ class Einzelleser {
   Gitterliste liste_;
 };
 
-// Room for a block's records rewritten: at most the prefix more than each
-// record, and its CR LF; throws std::bad_alloc.
-void ReserviereAusgabe(Block& block) {
-  block.aus.reserve(block.laenge + static_cast<std::size_t>(block.saetze) * (nZeilenanfang + 2));
-  const auto saetze = static_cast<std::size_t>(block.saetze);
-  if (block.masse.size() < saetze) block.masse.resize(saetze);
+// The grid index of the block's first record by its indices, counted from
+// beginn; -1 where they name no point of the grid.
+std::int64_t GitterindexNach(const Gitterwerte& w, const Indexbeginn& beginn, std::int64_t breite,
+                             std::int64_t anzahl) {
+  const std::int64_t i = w.ix - beginn.x0, j = w.iy - beginn.y0;
+  if (i < 0 || i >= breite || j < 0 || j >= anzahl / breite) return -1;
+  return j * breite + i;
+}
+
+// Room for n more bytes at the end of aus; throws std::bad_alloc.
+char* Platz(Block& block, std::size_t n) {
+  if (block.aus.size() - block.ausLaenge < n)
+    block.aus.reserve(std::max(2 * block.aus.size(), block.ausLaenge + n), block.ausLaenge);
+  return block.aus.data() + block.ausLaenge;
+}
+
+// Another thread may have taken the same points, as the indices of a
+// damaged file tell: plain stores that cannot tear, which the sequential
+// reader then writes over.
+void Setze(float* feld, std::int64_t k, float wert) {
+  std::atomic_ref<float>(feld[k]).store(wert, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -188,107 +212,141 @@ unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
   return saetze < (std::int64_t{1} << 16) ? 1 : VerfuegbareKerne();
 }
 
-bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Ursprung& ursprung,
-                          unsigned threads, const Fortschritt& fortschritt, Vorausschrift* vorab) {
+bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn, unsigned threads,
+                          const Fortschritt& fortschritt, Vorausschrift* vorab) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
   float* ydy = felder.YDY.data();
   float* h = felder.H.data();
 
-  // The first record sets the origin.
+  // The first record sets where the numbering begins.
   std::string_view erster;
   Leseergebnis ergebnis;
   Einzelleser leser;
   if (!NimmSatz(datei, erster, ergebnis) || !leser.lies(erster, 0, 0, true)) return false;
-  ursprung = {leser.werte().ix, leser.werte().iy};
+  beginn = {leser.werte().ix, leser.werte().iy};
   ydx[0] = leser.werte().ydx;
   ydy[0] = leser.werte().ydy;
   h[0] = leser.werte().h;
   if (vorab) vorab->schreibe(0, 0, 0, erster, leser.werte());
+  if (anzahl == 1) return true;
   // Decided once: the workers write ahead whatever becomes of vorab meanwhile.
   const bool voraus = vorab && vorab->aktiv();
 
-  const auto liesBlock = [&](Block& block) {
+  Eingabedatei::Lesestand stand = datei.stand();
+  const Blockteilung teilung(stand.position, datei.kennung().groesse);
+  Fliessband band(threads, teilung.anzahl());
+  std::vector<Block> bloecke(band.threads());
+  std::atomic<bool> aufgegeben{false};
+
+  // The records of a block read into the fields and, with voraus, rendered.
+  const auto liesSaetze = [&](Block& block) {
     Einzelleser leser;
     Zeilenanfang zeilenanfang;
-    const char* p = block.ein.data();
-    const char* ende = p + block.laenge;
-    char* ziel = block.aus.data();  // room for the records written ahead, if fuelle made it
-    std::int64_t i = (1 + block.k0) % breite, j = (1 + block.k0) / breite;
+    const char* p = block.ein.data() + block.anfang;
+    const char* const ende = p + block.laenge;
+    block.ausLaenge = 0;
+    block.wechsel.clear();
+    block.geschrieben = voraus;
+    std::int64_t i = 0, j = 0, r = 0;
     std::size_t vorige = 0;  // the data length of the record before
-    for (std::int64_t r = 0; r < block.saetze; ++r, ++i) {
-      if (i == breite) {
+    for (; p < ende; ++r) {
+      const std::string_view satz = NimmSatzAus(p, ende, vorige);
+      vorige = satz.size();
+      if (r == 0) {
+        block.k0 = leser.lies(satz, 0, 0, true) ? GitterindexNach(leser.werte(), beginn, breite, anzahl) : -1;
+        if (block.k0 < 1) {
+          block.fehler = 0;
+          break;
+        }
+        i = block.k0 % breite;
+        j = block.k0 / breite;
+      } else if (!leser.lies(satz, beginn.x0 + i, beginn.y0 + j)) {
+        block.fehler = r;
+        break;
+      }
+      const std::int64_t k = block.k0 + r;
+      Setze(ydx, k, leser.werte().ydx);
+      Setze(ydy, k, leser.werte().ydy);
+      Setze(h, k, leser.werte().h);
+      if (block.geschrieben) {
+        const bool kern = vorab->imKern(i, j);
+        try {
+          if (block.wechsel.empty() || block.wechsel.back().imKern != kern)
+            block.wechsel.push_back({k, block.ausLaenge, kern});
+          char* ziel = Platz(block, std::max(satz.size(), nZeilenanfang) + 2);
+          const std::ptrdiff_t laenge = Vorausschrift::rendere(zeilenanfang, ziel, satz, i, j, leser.werte(), kern);
+          block.geschrieben = laenge >= 0;
+          if (block.geschrieben) {
+            ziel[laenge] = '\r';
+            ziel[laenge + 1] = '\n';
+            block.ausLaenge += static_cast<std::size_t>(laenge) + 2;
+          }
+        } catch (const std::bad_alloc&) {  // then not ahead: the block is read all the same
+          block.geschrieben = false;
+        }
+      }
+      if (++i == breite) {
         i = 0;
         ++j;
       }
-      const std::string_view satz = NimmSatzAus(p, ende, vorige);
-      vorige = satz.size();
-      if (!leser.lies(satz, ursprung.x0 + i, ursprung.y0 + j)) {
-        block.fehler = r;
-        return;
+      if (k + 1 == anzahl) {
+        block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
+        block.ende = true;
+        ++r;
+        break;
       }
-      const std::int64_t k = 1 + block.k0 + r;
-      ydx[k] = leser.werte().ydx;
-      ydy[k] = leser.werte().ydy;
-      h[k] = leser.werte().h;
-      if (!block.geschrieben) continue;
-      const std::ptrdiff_t laenge =
-          Vorausschrift::rendere(zeilenanfang, ziel, satz, i, j, leser.werte(), vorab->imKern(i, j));
-      block.geschrieben = laenge >= 0;
-      if (!block.geschrieben) continue;
-      block.masse[static_cast<std::size_t>(r)] = {static_cast<std::uint32_t>(std::max(satz.size(), nZeilenanfang) + 2),
-                                                  static_cast<std::uint32_t>(laenge + 2)};
-      ziel[laenge] = '\r';
-      ziel[laenge + 1] = '\n';
-      ziel += laenge + 2;
     }
-  };
-  std::atomic<bool> aufgegeben{false};
-  const auto lies = [&](Block& block) {
-    if (aufgegeben.load(std::memory_order_relaxed)) return;
-    try {
-      liesBlock(block);
-    } catch (...) {  // no memory for a record's text: the sequential reader will tell
-      block.fehler = 0;
-    }
-    if (block.fehler >= 0) aufgegeben.store(true, std::memory_order_relaxed);
+    block.saetze = r;
+    if (block.fehler < 0) SummiereTeil(block);
   };
 
-  Blockquelle quelle(datei, anzahl - 1);
-  const auto fuelle = [&](Block& block) {
-    if (!quelle.fuelle(block)) return false;
-    block.geschrieben = false;
-    if (voraus) {
-      try {
-        ReserviereAusgabe(block);
-        block.geschrieben = true;
-      } catch (const std::bad_alloc&) {  // then not ahead: the block is read all the same
-      }
+  const auto bereite = [&](std::size_t platz) { bloecke[platz].ein.reserve(Blockgroesse() + 1 + kRand); };
+  const auto arbeite = [&](std::size_t platz, std::size_t m) {
+    Block& block = bloecke[platz];
+    if (aufgegeben.load(std::memory_order_relaxed)) {
+      block.unklar = true;
+      return true;
     }
+    try {
+      if (!FuelleBlock(datei, teilung, m, block)) return false;
+      if (!block.unklar && block.laenge > 0) liesSaetze(block);
+    } catch (...) {  // no memory for a record's text: the sequential reader will tell
+      block.unklar = true;
+    }
+    if (block.unklar || block.fehler >= 0) aufgegeben.store(true, std::memory_order_relaxed);
     return true;
   };
-  bool vollstaendig;
-  {
-    Fliessband band(threads, fuelle, lies);
-    vollstaendig = band.laufe([&](Block& block) {
-      if (voraus && block.fehler < 0) {
-        if (block.geschrieben)
-          vorab->schreibeBlock(1 + block.k0, block.aus.data(),
-                               {block.masse.data(), static_cast<std::size_t>(block.saetze)});
-        else
-          vorab->gibAuf();
-      }
-      if (fortschritt) fortschritt(1 + block.k0 + block.saetze, anzahl);
-    });
-  }
-  if (!vollstaendig || aufgegeben.load() || quelle.genommen() < anzahl - 1) return false;
-  return datei.springe(quelle.stand());
+  bool vollstaendig = false;
+  std::int64_t naechster = 1;
+  const auto schliesseAb = [&](std::size_t platz) {
+    const Block& block = bloecke[platz];
+    if (block.unklar || block.fehler >= 0) return false;
+    if (block.laenge == 0) return true;  // a long record runs through it
+    if (!SchliesstAn(stand, block, naechster)) {
+      aufgegeben.store(true, std::memory_order_relaxed);
+      return false;
+    }
+    Weiter(stand, block);
+    naechster += block.saetze;
+    if (voraus) {
+      if (block.geschrieben)
+        vorab->schreibeBlock(block.k0, block.saetze, block.aus.data(), block.ausLaenge, block.wechsel);
+      else
+        vorab->gibAuf();
+    }
+    if (fortschritt) fortschritt(naechster, anzahl);
+    vollstaendig = block.ende;
+    return !vollstaendig;
+  };
+  const bool lief = band.laufe(bereite, arbeite, schliesseAb);
+  if (!lief || !vollstaendig || aufgegeben.load()) return false;
+  return datei.springe(stand);
 }
 
-std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe,
-                                      const Gitterfelder& felder, unsigned threads,
-                                      const Fortschritt& fortschritt) {
+std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
+                                      const Indexbeginn& beginn, unsigned threads, const Fortschritt& fortschritt) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   const float* ydx = felder.YDX.data();
@@ -296,54 +354,82 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
   const float* h = felder.H.data();
   const std::int64_t vorher = eingabe.satznummer();
 
-  const auto schreibe = [&](Block& block) {
-    const char* p = block.ein.data();
-    const char* ende = p + block.laenge;
-    char* ziel = block.aus.data();
+  // The records of a block rewritten, up to the first with a field that
+  // does not fit its columns.
+  const auto schreibeSaetze = [&](Block& block) {
+    Einzelleser leser;
     Zeilenanfang zeilenanfang;
-    std::int64_t i = block.k0 % breite, j = block.k0 / breite;
+    const char* p = block.ein.data() + block.anfang;
+    const char* const ende = p + block.laenge;
+    block.ausLaenge = 0;
+    block.masse.clear();
+    std::int64_t i = 0, j = 0, r = 0;
     std::size_t vorige = 0;  // the data length of the record before
-    for (std::int64_t r = 0; r < block.saetze; ++r) {
-      const std::int64_t k = block.k0 + r;
+    for (; p < ende; ++r) {
       const std::string_view satz = NimmSatzAus(p, ende, vorige);
       vorige = satz.size();
+      if (r == 0) {
+        // The reader has checked every index: the first tells where the block is.
+        block.k0 = leser.lies(satz, 0, 0, true) ? GitterindexNach(leser.werte(), beginn, breite, anzahl) : -1;
+        if (block.k0 < 0) {
+          block.unklar = true;
+          return;
+        }
+        i = block.k0 % breite;
+        j = block.k0 / breite;
+      }
+      const std::int64_t k = block.k0 + r;
+      const std::size_t raum = std::max(satz.size(), nZeilenanfang) + 2;
+      char* ziel = Platz(block, raum);
       const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
                                                       static_cast<std::int32_t>(j), ydx[k], ydy[k], h[k]);
       // The room the sequential writer asks for, and what the record takes.
-      block.masse[r] = {static_cast<std::uint32_t>(std::max(satz.size(), nZeilenanfang) + 2),
-                        static_cast<std::uint32_t>(laenge + 2)};
-      if (++i == breite) {
-        i = 0;
-        ++j;
-      }
+      block.masse.push_back({static_cast<std::uint32_t>(raum), static_cast<std::uint32_t>(laenge + 2)});
       if (FeldMitSternen(ziel)) {
         block.fehler = r;
         break;
       }
       ziel[laenge] = '\r';
       ziel[laenge + 1] = '\n';
-      ziel += laenge + 2;
+      block.ausLaenge += laenge + 2;
+      if (++i == breite) {
+        i = 0;
+        ++j;
+      }
+      if (k + 1 == anzahl) {
+        block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
+        block.ende = true;
+        ++r;
+        break;
+      }
     }
+    block.saetze = r;
+    if (block.fehler < 0) SummiereTeil(block);
   };
 
   // The blocks written so far, and where the input stands after them.
+  Eingabedatei::Lesestand stand = eingabe.stand();
   std::int64_t geschrieben = 0;
-  Eingabedatei::Lesestand weiter = eingabe.stand();
+  std::atomic<bool> gestoppt{false};
   const auto abschluss = [&](Block& block) {
-    const auto fertige = block.fehler < 0 ? block.saetze : block.fehler;
-    ausgabe.schreibeSaetze(block.aus.data(), {block.masse.data(), static_cast<std::size_t>(fertige)});
+    if (block.unklar) return false;
+    if (block.laenge == 0) return true;  // a long record runs through it
+    if (!SchliesstAn(stand, block, geschrieben)) return false;
+    const auto fertige = static_cast<std::size_t>(block.fehler < 0 ? block.saetze : block.fehler);
+    ausgabe.schreibeSaetze(block.aus.data(), {block.masse.data(), fertige});
     if (block.fehler < 0) {
-      geschrieben = block.k0 + block.saetze;
-      weiter = block.danach;
+      Weiter(stand, block);
+      geschrieben += block.saetze;
       if (fortschritt) fortschritt(geschrieben, anzahl);
-      return;
+      return !block.ende;
     }
     // As one by one: the record asks for its room, which may hand the
     // buffer over, and is then rendered again for the diagnostic.
     ausgabe.platz(block.masse[static_cast<std::size_t>(block.fehler)].raum);
-    const char* p = block.ein.data();
-    for (std::int64_t r = 0; r < block.fehler; ++r) NimmSatzAus(p, block.ein.data() + block.laenge);
-    const std::string_view satz = NimmSatzAus(p, block.ein.data() + block.laenge);
+    const char* p = block.ein.data() + block.anfang;
+    const char* const ende = p + block.laenge;
+    for (std::int64_t r = 0; r < block.fehler; ++r) NimmSatzAus(p, ende);
+    const std::string_view satz = NimmSatzAus(p, ende);
     const std::int64_t k = block.k0 + block.fehler;
     std::string zeile(std::max(satz.size(), nZeilenanfang), ' ');
     const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
@@ -352,24 +438,41 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
   };
 
   // Without memory for the blocks the sequential writer does it all; what
-  // stops the source on the way (no memory for a long record, an early end
-  // of the input) it takes over from the last block written, and meets
-  // again itself.
-  std::unique_ptr<Blockquelle> quelle;
-  std::unique_ptr<Fliessband> band;
-  const auto fuelle = [&](Block& block) {
-    if (!quelle->fuelle(block)) return false;
-    ReserviereAusgabe(block);
-    return true;
-  };
+  // stops them on the way (no memory for a long record, an input that is no
+  // longer what the reader read) it takes over from the last block written,
+  // and meets again itself.
+  const std::uint64_t stelleVorher = ausgabe.stelle();
   try {
-    quelle = std::make_unique<Blockquelle>(eingabe, anzahl);
-    band = std::make_unique<Fliessband>(threads, fuelle, schreibe);
+    const Blockteilung teilung(stand.position, eingabe.kennung().groesse);
+    Fliessband band(threads, teilung.anzahl());
+    std::vector<Block> bloecke(band.threads());
+    band.laufe(
+        [&](std::size_t platz) {
+          Block& block = bloecke[platz];
+          block.ein.reserve(Blockgroesse() + 1 + kRand);
+          block.aus.reserve(Blockgroesse() + Blockgroesse() / 4);
+          block.masse.reserve(Blockgroesse() / nZeilenanfang);
+        },
+        [&](std::size_t platz, std::size_t m) {
+          Block& block = bloecke[platz];
+          if (gestoppt.load(std::memory_order_relaxed)) {
+            block.unklar = true;
+            return true;
+          }
+          try {
+            if (!FuelleBlock(eingabe, teilung, m, block)) return false;
+            if (!block.unklar && block.laenge > 0) schreibeSaetze(block);
+          } catch (const std::bad_alloc&) {
+            block.unklar = true;
+          }
+          if (block.unklar) gestoppt.store(true, std::memory_order_relaxed);
+          return true;
+        },
+        [&](std::size_t platz) { return abschluss(bloecke[platz]); });
   } catch (const std::bad_alloc&) {
+    if (ausgabe.stelle() != stelleVorher) throw;
   }
-  if (band) band->laufe(abschluss);
-  band.reset();
-  if (!eingabe.springe(weiter))
+  if (!eingabe.springe(stand))
     throw Dateifehler(eingabe.name(), "seek", errno, "SchreibeTopDatei, rewriting the grid records");
   return geschrieben;
 }

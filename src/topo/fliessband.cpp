@@ -11,25 +11,18 @@
 
 namespace {
 
-// Large enough that a block costs little to hand over, small enough that a
-// few of them in flight per thread stay well within the memory budget.
-std::size_t gBlockgroesse = std::size_t{1} << 18;
+// Small enough that a thread's block stays in its core's second-level cache
+// beside what it is rewritten into, large enough that the system calls and
+// hand-offs of a block cost little beside the work on it.
+std::size_t gBlockgroesse = std::size_t{1} << 19;
 
-// Blocks in flight at most, shared out among the threads, whatever the
-// number of threads asked for: with the records read and twice that for the
-// records written, 12 MiB of the 32 MiB a run may take beside its fields.
-constexpr std::size_t kHoechstensBloecke = 16;
+// A thread for fewer blocks than this costs more to start than it saves.
+constexpr std::size_t kBloeckeJeThread = 4;
 
 // Threads a pipeline can start, and the largest buffer it can have, as the
 // system may refuse more.
 unsigned gThreadgrenze = ~0u;
 std::size_t gPuffergrenze = ~std::size_t{0};
-
-// n, a size of buffer that may be had; throws std::bad_alloc when not.
-std::size_t Erlaubt(std::size_t n) {
-  if (n > gPuffergrenze) throw std::bad_alloc();
-  return n;
-}
 
 }  // namespace
 
@@ -41,127 +34,149 @@ std::size_t Blockgroesse() { return gBlockgroesse; }
 
 void Blockpuffer::reserve(std::size_t n, std::size_t behalten) {
   if (n <= size_) return;
-  auto neu = std::make_unique_for_overwrite<char[]>(Erlaubt(n));
-  if (behalten) std::memcpy(neu.get(), daten_, behalten);
-  eigen_ = std::move(neu);
-  daten_ = eigen_.get();
+  if (n > gPuffergrenze) throw std::bad_alloc();
+  auto neu = std::make_unique_for_overwrite<char[]>(n);
+  if (behalten) std::memcpy(neu.get(), daten_.get(), behalten);
+  daten_ = std::move(neu);
   size_ = n;
 }
 
-Fliessband::Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit)
-    : quelle_(std::move(quelle)), arbeit_(std::move(arbeit)),
-      threads_(std::clamp<std::size_t>(threads, 1, kHoechstensBloecke)),
-      bloecke_(std::min(4 * threads_ + 4, kHoechstensBloecke)),
-      speicher_(Erlaubt(bloecke_.size() * 3 * Blockgroesse())), eigene_(threads_) {
-  // The blocks' buffers in one piece, room for the records read and twice
-  // that for the records written.
-  for (std::size_t b = 0; b < bloecke_.size(); ++b) {
-    char* anfang = speicher_.data() + b * 3 * Blockgroesse();
-    bloecke_[b].ein.leihe(anfang, Blockgroesse());
-    bloecke_[b].aus.leihe(anfang + Blockgroesse(), 2 * Blockgroesse());
-  }
-  // Every threads_-th block to each thread; room for all of them with the
-  // calling one, which takes those of threads that cannot be started.
-  eigene_[0].reserve(bloecke_.size());
-  for (std::size_t b = 0; b < bloecke_.size(); ++b) eigene_[b % threads_].push_back(&bloecke_[b]);
+Fliessband::Fliessband(unsigned threads, std::size_t bloecke)
+    : threads_(std::clamp<std::size_t>(std::min<std::size_t>(threads, bloecke / kBloeckeJeThread), 1,
+                                       kHoechstensThreads)),
+      zuege_(std::make_unique<Zug[]>(threads_ + 1)) {
   helfer_.reserve(threads_ - 1);  // so that no push_back throws with a thread in hand
+  // Each place of a block first holds the block before it, finished (the
+  // numbers wrap below 0 and back); block 0 may be finished at once.
+  for (std::size_t z = 1; z <= threads_; ++z) zuege_[z].zustand.store(Zustand(z - (threads_ + 1), kErledigt));
+  zuege_[0].zustand.store(Zustand(0, kDran));
 }
 
 Fliessband::~Fliessband() {
-  {
-    std::lock_guard lock(mutex_);
-    halt_ = true;
-  }
-  wechsel_.notify_all();
+  Halte(nullptr);
   for (std::thread& t : helfer_) t.join();
 }
 
-bool Fliessband::laufe(const Abschluss& abschluss) {
+bool Fliessband::laufe(const Vorbereitung& vorbereitung, const Arbeit& arbeit, const Abschluss& abschluss) {
+  vorbereitung_ = &vorbereitung;
+  arbeit_ = &arbeit;
   abschluss_ = &abschluss;
-  std::size_t t = 1;
+  // The calling thread's place first: without it there is no pipeline.
+  try {
+    vorbereitung(0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   {
     // No thread but the calling one takes the signals of an interruption:
     // its handler must not run while that thread registers a temporary file.
     Unterbrechungssperre sperre;
     try {
-      for (; t < threads_; ++t) helfer_.push_back(Starte([this, t] { Trage(eigene_[t]); }));
+      for (std::size_t t = 1; t < threads_; ++t) helfer_.push_back(Starte(t));
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
     }
   }
-  // The blocks of threads that could not be started go to the calling one.
-  for (; t < threads_; ++t) eigene_[0].insert(eigene_[0].end(), eigene_[t].begin(), eigene_[t].end());
-  Trage(eigene_[0]);
+  Trage(0);
   for (std::thread& t : helfer_) t.join();
   helfer_.clear();
   if (fehler_) std::rethrow_exception(fehler_);
-  return !ausfall_;
+  return true;
 }
 
-std::thread Fliessband::Starte(std::function<void()> lauf) {
-  if (gestartet_ == gThreadgrenze)
+std::thread Fliessband::Starte(std::size_t platz) {
+  if (helfer_.size() >= gThreadgrenze)
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  std::thread thread(std::move(lauf));
-  ++gestartet_;
-  return thread;
+  return std::thread([this, platz] {
+    // Its room taken on the thread itself, so that its pages are first
+    // touched where they are used.
+    try {
+      (*vorbereitung_)(platz);
+    } catch (const std::bad_alloc&) {
+      return;  // one thread fewer: it has taken no block yet
+    }
+    Trage(platz);
+  });
 }
 
-// One thread's part, with its own blocks: the oldest of them worked on
-// finished as soon as it is the next in file order; otherwise another one
-// filled and worked on while the source is free; until the source is empty
-// and every block finished, or a block failed.
-void Fliessband::Trage(const std::vector<Block*>& eigene) {
-  std::unique_lock lock(mutex_);
-  try {
-    for (;;) {
-      if (halt_) return;
-      Block* aeltester = nullptr;
-      Block* freier = nullptr;
-      for (Block* block : eigene) {
-        if (!block->bearbeitet) freier = block;
-        else if (!aeltester || block->nummer < aeltester->nummer) aeltester = block;
-      }
-      if (aeltester && aeltester->nummer == abgeschlossen_) {
-        lock.unlock();
-        (*abschluss_)(*aeltester);
-        lock.lock();
-        aeltester->bearbeitet = false;
-        ++abgeschlossen_;
-        wechsel_.notify_all();
-      } else if (freier && !fuellt_ && !quelleLeer_) {
-        freier->nummer = gefuellt_;
-        fuellt_ = true;
-        lock.unlock();
-        bool gefuellt = false, ausfall = false;
-        try {
-          gefuellt = quelle_(*freier);
-        } catch (const std::bad_alloc&) {
-          ausfall = true;
-        }
-        lock.lock();
-        fuellt_ = false;
-        if (gefuellt) {
-          ++gefuellt_;
-        } else {
-          quelleLeer_ = true;
-          ausfall_ = ausfall;
-        }
-        wechsel_.notify_all();
-        if (!gefuellt) continue;
-        lock.unlock();
-        arbeit_(*freier);
-        lock.lock();
-        freier->bearbeitet = true;
-      } else if (!aeltester && quelleLeer_) {
-        return;
-      } else {
-        wechsel_.wait(lock);
-      }
+// One thread's part: the next block taken, worked on, and finished by
+// whoever's turn it is; until a block is not needed or something failed.
+void Fliessband::Trage(std::size_t platz) {
+  while (!halt_.load(std::memory_order_acquire)) {
+    const std::size_t nummer = naechster_.fetch_add(1, std::memory_order_relaxed);
+    Zug& zug = ZugFuer(nummer);
+    // At most threads_ blocks are taken and not finished, and they follow
+    // each other: the block before this one in its place is finished.
+    zug.platz = platz;
+    zug.fehler = nullptr;
+    std::uint64_t frei = Zustand(nummer - (threads_ + 1), kErledigt);
+    // In work, unless its turn has come already.
+    zug.zustand.compare_exchange_strong(frei, Zustand(nummer, kInArbeit), std::memory_order_acq_rel);
+    try {
+      zug.da = (*arbeit_)(platz, nummer);
+    } catch (...) {
+      // Told in its turn: the blocks before it are still needed.
+      zug.fehler = std::current_exception();
     }
-  } catch (...) {
-    if (!lock.owns_lock()) lock.lock();
-    fehler_ = std::current_exception();
-    halt_ = true;
-    wechsel_.notify_all();
+    std::uint64_t inArbeit = Zustand(nummer, kInArbeit);
+    if (zug.zustand.compare_exchange_strong(inArbeit, Zustand(nummer, kFertig), std::memory_order_acq_rel)) {
+      // The thread whose turn it is finishes it; the place is free after that.
+      std::unique_lock lock(zug.mutex);
+      zug.wecker.wait(lock, [&] {
+        return zug.zustand.load(std::memory_order_acquire) >= Zustand(nummer, kErledigt) ||
+               halt_.load(std::memory_order_acquire);
+      });
+    } else if (!SchliesseAb(nummer)) {
+      return;
+    }
+  }
+}
+
+bool Fliessband::SchliesseAb(std::size_t nummer) {
+  for (;;) {
+    Zug& zug = ZugFuer(nummer);
+    bool weiter = false;
+    try {
+      if (zug.fehler) std::rethrow_exception(zug.fehler);
+      weiter = zug.da && !halt_.load(std::memory_order_acquire) && (*abschluss_)(zug.platz);
+    } catch (...) {
+      Halte(std::current_exception());
+      return false;
+    }
+    if (!weiter) {
+      Halte(nullptr);
+      return false;
+    }
+    {
+      // Under the lock, so that its thread between its test and its wait
+      // cannot miss it.
+      std::lock_guard lock(zug.mutex);
+      zug.zustand.store(Zustand(nummer, kErledigt), std::memory_order_release);
+    }
+    zug.wecker.notify_one();
+    // The turn passes to the next block: finished here if its work is done,
+    // else by its thread when it is.
+    ++nummer;
+    Zug& naechster = ZugFuer(nummer);
+    std::uint64_t zustand = naechster.zustand.load(std::memory_order_acquire);
+    for (;;) {
+      if (zustand == Zustand(nummer, kFertig)) break;
+      if (naechster.zustand.compare_exchange_weak(zustand, Zustand(nummer, kDran), std::memory_order_acq_rel))
+        return true;
+    }
+  }
+}
+
+void Fliessband::Halte(std::exception_ptr fehler) {
+  if (fehler) {
+    std::lock_guard lock(fehlerMutex_);
+    if (!fehler_) fehler_ = std::move(fehler);
+  }
+  if (halt_.exchange(true, std::memory_order_acq_rel)) return;
+  for (std::size_t z = 0; z <= threads_; ++z) {
+    {
+      std::lock_guard lock(zuege_[z].mutex);
+    }
+    zuege_[z].wecker.notify_all();
   }
 }

@@ -1,16 +1,20 @@
-// The pipeline of the block-wise reader and writer: blocks of whole records,
-// each carried through by one thread: filled from the source in file order,
-// worked on, and finished in file order, while the other threads do the same
-// with the blocks before and after it. A block never changes threads: on
-// machines whose cores share no cache, handing a block's bytes to another
-// core costs more than the work on them. A thread that waits for its turn
-// to finish a block fills and works on another of its own meanwhile.
+// The pipeline of the block-wise reader and writer: blocks numbered 0, 1, ...
+// each taken by one thread, which works on it in a place of its own (the
+// block's bytes read by that thread itself); the blocks are then finished
+// one after the other in the order of their numbers. The hand-off costs
+// the same whatever the number of threads: a thread takes the next number
+// without a lock; a thread whose block is next when its work is done
+// finishes it at once, and then every following block whose work is done
+// too, so that no block waits for a thread to wake up; a thread whose block
+// is finished by another is woken alone. The calling thread counts among
+// the threads.
 //
 // State of this module, set by tests only (blockweise_test_helper.h): the
 // size of a block, and how many threads and how large a buffer the system
 // is taken to grant.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -21,87 +25,95 @@
 #include <thread>
 #include <vector>
 
-#include "records/satzdatei.h"
-#include "system/grossspeicher.h"
 
-// The bytes a block takes in.
+// The bytes of the file a block covers (the records that begin in them are
+// its own).
 std::size_t Blockgroesse();
 
-// Bytes whose contents start undefined and survive growing; they may start
-// in storage lent to them, and take their own once they outgrow it.
+// Blocks in flight at most, one for each thread: with the records read and
+// those written, about 12 MiB of the 32 MiB a run may take beside its
+// fields, whatever the number of threads asked for.
+inline constexpr unsigned kHoechstensThreads = 16;
+
+// Bytes whose contents start undefined and survive growing.
 class Blockpuffer {
  public:
-  void leihe(char* speicher, std::size_t n) {
-    daten_ = speicher;
-    size_ = n;
-  }
-  char* data() { return daten_; }
+  char* data() { return daten_.get(); }
+  const char* data() const { return daten_.get(); }
   std::size_t size() const { return size_; }
   // Room for n bytes, keeping the first `behalten`; throws std::bad_alloc.
   void reserve(std::size_t n, std::size_t behalten = 0);
 
  private:
-  std::unique_ptr<char[]> eigen_;
-  char* daten_ = nullptr;
+  std::unique_ptr<char[]> daten_;
   std::size_t size_ = 0;
-};
-
-struct Block {
-  Blockpuffer ein;             // whole records
-  std::size_t laenge = 0;
-  std::int64_t k0 = 0;         // grid index of its first record
-  std::int64_t saetze = 0;     // grid records in it
-  Eingabedatei::Lesestand danach;  // the file right after them
-  Blockpuffer aus;             // the writer's rewritten records
-  std::vector<Satzmass> masse;  // what each of them took (a block holds far less than 4 GiB)
-  std::int64_t fehler = -1;    // index of the first record that is not plainly right
-  bool geschrieben = false;    // aus holds every record, as the reader writes them ahead
-  // The pipeline's own, seen by the block's thread alone: worked on and
-  // waiting to be finished, as the nummer-th block of the file.
-  bool bearbeitet = false;
-  std::size_t nummer = 0;
 };
 
 class Fliessband {
  public:
-  using Quelle = std::function<bool(Block&)>;  // fills a block; false: none left
-  using Arbeit = std::function<void(Block&)>;
-  using Abschluss = std::function<void(Block&)>;
+  // Each thread works in a place of its own, numbered from 0 to threads():
+  // its buffers and what the work on a block leaves for the finishing.
+  // Vorbereitung gives a thread's place the room a block of the usual size
+  // takes, on that thread; it throws std::bad_alloc when that cannot be had.
+  using Vorbereitung = std::function<void(std::size_t platz)>;
+  // Works on block `nummer` in the thread's place; false when there is no
+  // such block (the file ends before it).
+  using Arbeit = std::function<bool(std::size_t platz, std::size_t nummer)>;
+  // Finishes the block in that place, in the order of the numbers, on
+  // whichever thread's turn it is; false when no block after it is needed.
+  using Abschluss = std::function<bool(std::size_t platz)>;
 
-  // On `threads` threads in all, the calling one among them, and at most 16
-  // blocks in flight, shared out among the threads, so that the memory
-  // stays bounded. Throws std::bad_alloc when the blocks' buffers cannot be
-  // had.
-  Fliessband(unsigned threads, Quelle quelle, Arbeit arbeit);
+  // On at most `threads` threads in all (and at most kHoechstensThreads),
+  // for a task of about `bloecke` blocks: none that would have too few.
+  Fliessband(unsigned threads, std::size_t bloecke);
   ~Fliessband();
   Fliessband(const Fliessband&) = delete;
   Fliessband& operator=(const Fliessband&) = delete;
 
-  // Carries every block through and finishes it with abschluss, in file
-  // order, on the thread that filled it; a thread that cannot be started
-  // only means fewer of them, down to the calling one alone. Rethrows what
-  // abschluss or the work threw, once every thread has stopped, and then no
-  // block after it has been finished. False when the source gave up for
-  // lack of memory.
-  bool laufe(const Abschluss& abschluss);
+  // The threads it runs on at most, and so the places it uses.
+  std::size_t threads() const { return threads_; }
+
+  // Works on and finishes every block until one is not needed, on threads
+  // of which those that cannot be started, or get no room for their place,
+  // only mean fewer. Rethrows what arbeit or abschluss threw, in that
+  // block's turn, once every thread has stopped: every block before it has
+  // been finished and none after it. False, with nothing done, when not
+  // even the calling thread's place can be had.
+  bool laufe(const Vorbereitung& vorbereitung, const Arbeit& arbeit, const Abschluss& abschluss);
 
  private:
-  std::thread Starte(std::function<void()> lauf);
-  void Trage(const std::vector<Block*>& eigene);
+  // The state of a block in flight, one for each among threads_ + 1: its
+  // number and how far it is (Phase), in one word.
+  enum Phase : std::uint64_t { kInArbeit, kFertig, kDran, kErledigt };
+  struct Zug {
+    std::atomic<std::uint64_t> zustand{0};
+    std::size_t platz = 0;     // of the thread that works on it
+    bool da = false;           // what its work found
+    std::exception_ptr fehler;
+    std::mutex mutex;          // for its thread to wait until it is finished
+    std::condition_variable wecker;
+  };
+  Zug& ZugFuer(std::size_t nummer) { return zuege_[nummer % (threads_ + 1)]; }
+  std::uint64_t Zustand(std::size_t nummer, Phase phase) const {
+    // Offset, so that the blocks before block 0 have a number too.
+    return (std::uint64_t{nummer} + threads_ + 1) * 4 + phase;
+  }
 
-  Quelle quelle_;
-  Arbeit arbeit_;
+  std::thread Starte(std::size_t platz);
+  void Trage(std::size_t platz);
+  // Finishes block `nummer` and every one after it whose work is done; false
+  // when the pipeline stops.
+  bool SchliesseAb(std::size_t nummer);
+  void Halte(std::exception_ptr fehler);
+
+  const Vorbereitung* vorbereitung_ = nullptr;
+  const Arbeit* arbeit_ = nullptr;
   const Abschluss* abschluss_ = nullptr;
   std::size_t threads_;
-  std::vector<Block> bloecke_;
-  Grossspeicher speicher_;
-  std::vector<std::vector<Block*>> eigene_;  // each thread's blocks
-  unsigned gestartet_ = 0;
   std::vector<std::thread> helfer_;
-  std::mutex mutex_;
-  std::condition_variable wechsel_;  // any change of the state below
-  std::size_t gefuellt_ = 0, abgeschlossen_ = 0;  // blocks filled, and finished
-  bool fuellt_ = false;  // a thread is filling a block
-  bool quelleLeer_ = false, ausfall_ = false, halt_ = false;
+  std::unique_ptr<Zug[]> zuege_;
+  std::atomic<std::size_t> naechster_{0};
+  std::atomic<bool> halt_{false};
+  std::mutex fehlerMutex_;
   std::exception_ptr fehler_;
 };

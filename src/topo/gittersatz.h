@@ -24,6 +24,11 @@ struct Gitterwerte {
   float ydx = 0, ydy = 0, h = 0;
 };
 
+// The indices of the first grid record, from which the others count.
+struct Indexbeginn {
+  std::int64_t x0 = 0, y0 = 0;
+};
+
 // The form the tool itself writes: integers right-aligned in columns 1-4 and
 // 5-8 (column 5 blank), plain reals right-aligned in columns 10-18, 20-28 and
 // 30-36, blanks in columns 9, 19 and 29, and a blank or the record's end

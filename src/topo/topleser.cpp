@@ -35,7 +35,7 @@ bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == st
 // Reads the grid records in file order into YDX, YDY and H, each checked to
 // stand for its point; returns the origin. This is the reference that the
 // block-wise reader is held to.
-Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder, const Fortschritt& fortschritt,
+Indexbeginn LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder, const Fortschritt& fortschritt,
                                       Vorausschrift* vorab) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
@@ -46,7 +46,7 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder,
   Gitterwerte& w = liste.werte;
   const Ziel ziele[] = {Ziel::ganz(w.ix), Ziel::ganz(w.iy), Ziel::real(w.ydx), Ziel::real(w.ydy),
                         Ziel::real(w.h)};
-  Ursprung u;  // the indices of the first grid record
+  Indexbeginn u;
   FesteForm festeForm;
   // i, j: the point of record k, counted along rather than divided out.
   for (std::int64_t k = 0, i = 0, j = 0; k < anzahl; ++k) {
@@ -84,10 +84,11 @@ Ursprung LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder,
 // the file can be read again from the grid's start, which a record that
 // needs a closer look makes the sequential reader do; then looks past the
 // grid for rows the size record left out (NyGespeichert as it gives Ny).
-// Returns the checksum of the file up to the end of the grid.
-Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
-                              unsigned threads, const Fortschritt& fortschritt, Vorausschrift* vorab) {
-  Ursprung u;
+// Sets the checksum of the file up to the end of the grid and where the
+// grid's numbering begins.
+void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert, unsigned threads,
+                      const Fortschritt& fortschritt, Vorausschrift* vorab, Topkopf& kopf) {
+  Indexbeginn& u = kopf.beginn;
   const Eingabedatei::Lesestand anfang = datei.stand();
   bool blockweise = false;
   if (threads > 1 && datei.springe(anfang)) {
@@ -100,7 +101,7 @@ Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::in
       throw Dateifehler(datei.name(), "seek", errno, "LeseTopDatei, reading the grid again");
   }
   if (!blockweise) u = LeseGitterpunkteNacheinander(datei, felder, fortschritt, vorab);
-  const Inhaltssumme inhalt = datei.stand().summe;
+  kopf.inhalt = datei.stand().summe;
   const std::int64_t x0 = u.x0, y0 = u.y0;
 
   std::string_view satz;
@@ -113,7 +114,6 @@ Inhaltssumme LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::in
   }
   if (ergebnis.ausgang == Leseergebnis::Fehler)
     throw Lesefehler(datei, ergebnis, "LeseTopDatei, looking past the grid");
-  return inhalt;
 }
 
 // The writer numbers the points from 0 in four columns per index, with no
@@ -183,7 +183,7 @@ Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortsch
   if (vorab) vorab->kopiereKopf(name_, datei_.kennung(), kopf.nKopfzeilen, datei_.stand());
 
   const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  kopf.inhalt = LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze), fortschritt, vorab);
+  LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze), fortschritt, vorab, kopf);
   if (!datei_.unveraendert()) throw GeaenderteEingabe(name_, "LeseTopDatei, after the last grid record");
   kopf.kennung = datei_.kennung();
   datei_.schliesse();

@@ -14,6 +14,7 @@
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
 #include "topo/fortschritt.h"
+#include "topo/gittersatz.h"
 #include "topo/vorausschrift.h"
 #include "system/dateien.h"
 
@@ -33,6 +34,8 @@ struct Topkopf {
   // grid: the writer reads it again only while it is unchanged.
   Dateikennung kennung;
   Inhaltssumme inhalt;
+  // The indices of the first grid record, from which the others count.
+  Indexbeginn beginn;
 };
 
 class Topleser {

@@ -80,22 +80,25 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
     throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
   Erreiche(Pruefpunkt::SchreibenBeginnt);
   const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  if (auftrag.vorab && auftrag.vorab->vollende(ausgabe, felder)) {
+  const unsigned threads = Threadzahl(auftrag.threads, anzahl);
+  if (auftrag.vorab && auftrag.vorab->vollende(ausgabe, felder, threads)) {
     if (auftrag.fortschritt) auftrag.fortschritt(anzahl, anzahl);
     if (!eingabe.unveraendert()) throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
     eingabe.schliesse();
     return;
   }
 
+  // About as long as the input.
+  ausgabe.belegeRaum(auftrag.kennung.groesse);
   const Leseergebnis kopf = KopiereTextsaetze(eingabe, ausgabe, auftrag.nKopfzeilen);
   if (kopf.ausgang != Leseergebnis::Normal)
     throw FehlerBeimWiederlesen(eingabe, kopf, "SchreibeTopDatei, copying the header");
 
-  const unsigned threads = Threadzahl(auftrag.threads, anzahl);
   // Whatever the block-wise writer leaves, the sequential one writes.
   SchreibeGitterpunkte(
       eingabe, ausgabe, felder,
-      threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, threads, auftrag.fortschritt) : 0,
+      threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, auftrag.beginn, threads, auftrag.fortschritt)
+                  : 0,
       auftrag.fortschritt);
 
   if (!eingabe.unveraendert() || !(eingabe.stand().summe == auftrag.inhalt))

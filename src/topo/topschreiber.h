@@ -21,6 +21,7 @@
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
 #include "topo/fortschritt.h"
+#include "topo/gittersatz.h"
 #include "topo/vorausschrift.h"
 #include "system/dateien.h"
 
@@ -28,6 +29,7 @@ struct Schreibauftrag {
   std::string eingabe;           // the input topography file, read again
   Dateikennung kennung;          // as the reader found it
   Inhaltssumme inhalt;           // of its bytes up to the end of the grid, as the reader read them
+  Indexbeginn beginn;            // the indices of its first grid record
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
   unsigned threads = 0;          // for the grid records; 0: as many as pay (see Threadzahl)
   Fortschritt fortschritt = {};  // told how far the grid records are

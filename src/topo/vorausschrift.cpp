@@ -1,11 +1,13 @@
 #include "topo/vorausschrift.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "records/textsatz.h"
+#include "topo/fliessband.h"
 #include "topo/vorausschrift_test_helper.h"
 
 namespace {
@@ -50,6 +52,8 @@ void Vorausschrift::kopiereKopf(const std::string& eingabe, const Dateikennung& 
                                 const Eingabedatei::Lesestand& stand) {
   if (!aktiv_) return;
   try {
+    // About as long as the input.
+    datei_.belegeRaum(kennung.groesse);
     Eingabedatei zweite;
     bool gleich = zweite.oeffne(eingabe) && zweite.kennung() == kennung &&
                   KopiereTextsaetze(zweite, datei_, n).ausgang == Leseergebnis::Normal;
@@ -101,49 +105,55 @@ void Vorausschrift::schreibe(std::int64_t k, std::int64_t i, std::int64_t j, std
   }
 }
 
-void Vorausschrift::schreibeBlock(std::int64_t k0, const char* saetze, std::span<const Satzmass> masse) {
+void Vorausschrift::schreibeBlock(std::int64_t k0, std::int64_t saetze, const char* daten, std::size_t bytes,
+                                  std::span<const Kernwechsel> wechsel) {
   if (!aktiv_) return;
   if (k0 != naechster_) return gibAuf();
   try {
-    std::uint64_t stelle = datei_.stelle();
-    std::int64_t i = k0 % breite_, j = k0 / breite_;
-    for (std::size_t r = 0; r < masse.size(); ++r) {
-      notiere(k0 + static_cast<std::int64_t>(r), imKern(i, j), stelle);
-      stelle += masse[r].laenge;
-      if (++i == breite_) {
-        i = 0;
-        ++j;
-      }
+    const std::uint64_t stelle = datei_.stelle();
+    // A stretch that goes on ends here and begins again, so that no stretch
+    // is longer than a block: they are rewritten on several threads.
+    if (imRand_) {
+      wechsle(k0, stelle);
+      wechsle(k0, stelle);
     }
-    datei_.schreibeSaetze(saetze, masse);
-    naechster_ += static_cast<std::int64_t>(masse.size());
+    for (const Kernwechsel& w : wechsel) notiere(w.k, w.imKern, stelle + w.stelle);
+    datei_.haengeAn(daten, bytes);
+    naechster_ += saetze;
   } catch (...) {
     gibAuf();
   }
 }
 
-bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder) {
+// A thread's place for rewriting stretches: its renderer and its piece of
+// the copy.
+struct Vorausschrift::Streckenplatz {
+  Zeilenanfang zeilenanfang;
+  Blockpuffer stueck;
+};
+
+bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder, Streckenplatz& platz) const {
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   const float* h = felder.H.data();
   std::int64_t k = strecke.k0;
   std::int64_t i = k % breite_, j = k / breite_;
   std::size_t groesse = static_cast<std::size_t>(std::min<std::uint64_t>(strecke.bis - strecke.von, kStueck));
-  auto stueck = std::make_unique_for_overwrite<char[]>(groesse);
+  platz.stueck.reserve(groesse);
   char prefix[nZeilenanfang];
   for (std::uint64_t stelle = strecke.von; stelle < strecke.bis;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(strecke.bis - stelle, groesse));
-    if (datei_.liesZurueck(stelle, stueck.get(), n) != 0) return false;
+    if (datei_.liesZurueck(stelle, platz.stueck.data(), n) != 0) return false;
     // Whole records only; one longer than the piece gets a piece its size.
-    const char* p = stueck.get();
+    const char* p = platz.stueck.data();
     const char* ende = p + n;
     for (const char* lf; k < strecke.k1 && (lf = static_cast<const char*>(std::memchr(p, '\n', ende - p)));) {
       if (lf - p < static_cast<std::ptrdiff_t>(nZeilenanfang) + 1 || lf[-1] != '\r') return false;
-      zeilenanfang_.formatiere(prefix, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), ydx[k], ydy[k],
-                               h[k]);
+      platz.zeilenanfang.formatiere(prefix, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), ydx[k],
+                                    ydy[k], h[k]);
       // The record keeps its length only with a last column that is not blank.
       if (FeldMitSternen(prefix) || prefix[nZeilenanfang - 1] == ' ') return false;
-      std::memcpy(stueck.get() + (p - stueck.get()), prefix, nZeilenanfang);
+      std::memcpy(platz.stueck.data() + (p - platz.stueck.data()), prefix, nZeilenanfang);
       p = lf + 1;
       ++k;
       if (++i == breite_) {
@@ -151,20 +161,36 @@ bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& 
         ++j;
       }
     }
-    const std::size_t fertig = static_cast<std::size_t>(p - stueck.get());
+    const std::size_t fertig = static_cast<std::size_t>(p - platz.stueck.data());
     if (fertig == 0) {
       if (n < groesse || groesse > std::size_t{1} << 40) return false;
       groesse *= 2;
-      stueck = std::make_unique_for_overwrite<char[]>(groesse);
+      platz.stueck.reserve(groesse);
       continue;
     }
-    if (datei_.schreibeAn(stelle, stueck.get(), fertig) != 0) return false;
+    if (datei_.schreibeAn(stelle, platz.stueck.data(), fertig) != 0) return false;
     stelle += fertig;
   }
   return k == strecke.k1;
 }
 
-bool Vorausschrift::vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder) {
+bool Vorausschrift::schreibeStrecken(const Gitterfelder& felder, unsigned threads) {
+  Fliessband band(threads, strecken_.size());
+  std::vector<Streckenplatz> plaetze(band.threads());
+  std::atomic<bool> ok{true};
+  const bool gelaufen = band.laufe(
+      [](std::size_t) {},
+      [&](std::size_t platz, std::size_t nummer) {
+        if (nummer >= strecken_.size()) return false;
+        if (ok.load(std::memory_order_relaxed) && !schreibeStrecke(strecken_[nummer], felder, plaetze[platz]))
+          ok.store(false, std::memory_order_relaxed);
+        return true;
+      },
+      [&](std::size_t) { return ok.load(std::memory_order_relaxed); });
+  return gelaufen && ok.load();
+}
+
+bool Vorausschrift::vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder, unsigned threads) {
   if (!aktiv_) return false;
   bool ok = naechster_ == anzahl_ && breite_ * (std::int64_t{felder.Ny} + 4) == anzahl_ &&
             breite_ == std::int64_t{felder.Nx} + 4;
@@ -173,8 +199,9 @@ bool Vorausschrift::vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder) 
       notiere(anzahl_, true, datei_.stelle());
       datei_.schreibeDurch();
     }
-    for (const Strecke& strecke : strecken_) ok = ok && schreibeStrecke(strecke, felder);
+    ok = ok && schreibeStrecken(felder, threads);
     ok = ok && ausgabe.uebernimm(datei_);
+
   } catch (...) {
     ok = false;
   }

@@ -27,6 +27,14 @@
 #include "topo/gittersatz.h"
 #include "topo/zeilenanfang.h"
 
+// Where in a block's rendered records the core begins or ends: at the
+// record of grid index k, which starts at `stelle` of the block's bytes.
+struct Kernwechsel {
+  std::int64_t k;
+  std::uint64_t stelle;
+  bool imKern;
+};
+
 class Vorausschrift {
  public:
   // For the output `name` of a grid of Nx by Ny inner points (lowered
@@ -54,20 +62,23 @@ class Vorausschrift {
 
   // The same for the block-wise reader, in two steps: rendered on any
   // thread into ziel (room as the writer asks for it) with its length, or
-  // -1 where the copy must be dropped; then, in file order, the rendered
-  // records of a block handed over with their sizes.
+  // -1 where the copy must be dropped; then, in file order, the `saetze`
+  // records of a block from k0 on, `bytes` in all, handed over with where
+  // the core begins and ends among them.
   static std::ptrdiff_t rendere(Zeilenanfang& zeilenanfang, char* ziel, std::string_view satz, std::int64_t i,
                                 std::int64_t j, const Gitterwerte& w, bool imKern);
-  void schreibeBlock(std::int64_t k0, const char* saetze, std::span<const Satzmass> masse);
+  void schreibeBlock(std::int64_t k0, std::int64_t saetze, const char* daten, std::size_t bytes,
+                     std::span<const Kernwechsel> wechsel);
 
   // Whether the smoothing leaves the height of the point (i, j) as read.
   bool imKern(std::int64_t i, std::int64_t j) const { return kern_.enthaelt(i, j); }
 
   // After the smoothing: the collar's prefixes written again from felder,
-  // and the file handed to ausgabe (opened by oeffneZumErsetzen, nothing
-  // written). False, with the copy dropped and ausgabe as it was, where
-  // one of them would not render in full or anything fails.
-  bool vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder);
+  // on up to `threads` threads, and the file handed to ausgabe (opened by
+  // oeffneZumErsetzen, nothing written). False, with the copy dropped and
+  // ausgabe as it was, where one of them would not render in full or
+  // anything fails.
+  bool vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder, unsigned threads);
 
  private:
   // A run of records outside the core, [k0, k1), at [von, bis) of the copy.
@@ -81,7 +92,9 @@ class Vorausschrift {
     if (imKern == imRand_) wechsle(k, stelle);
   }
   void wechsle(std::int64_t k, std::uint64_t stelle);
-  bool schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder);
+  struct Streckenplatz;
+  bool schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder, Streckenplatz& platz) const;
+  bool schreibeStrecken(const Gitterfelder& felder, unsigned threads);
 
   Ausgabedatei datei_;
   bool aktiv_ = false;

@@ -137,7 +137,7 @@ bool Uebernommen(const std::string& top, unsigned threads,
   if (dazwischen) dazwischen(wd.pfad());
   Ausgabedatei datei;
   EXPECT_TRUE(datei.oeffneZumErsetzen(ausgabe));
-  return vorab.vollende(datei, felder);
+  return vorab.vollende(datei, felder, threads);
 }
 
 TEST_P(Vorausschriften, WieDerSchreiberAllein) {
