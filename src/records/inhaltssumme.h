@@ -1,6 +1,6 @@
 // A checksum of a stream of bytes, fed in order in pieces of any size: the
 // same bytes give the same sum however they are cut. The stream falls into
-// segments of 64 KiB at fixed offsets; within one, eight lanes over 8-byte
+// segments of 4 KiB at fixed offsets; within one, eight lanes over 8-byte
 // words, so that the multiplications of one lane wait for each other no
 // more than the machine can do them anyway, each word mixed in by xor and
 // a folded 128-bit multiplication: not linear, so that no two edits cancel
@@ -19,7 +19,7 @@
 
 class Inhaltssumme {
  public:
-  static constexpr std::size_t kAbschnitt = std::size_t{1} << 16;
+  static constexpr std::size_t kAbschnitt = std::size_t{1} << 12;
 
   Inhaltssumme() { beginneAbschnitt(); }
 

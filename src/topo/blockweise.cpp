@@ -237,7 +237,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
   Eingabedatei::Lesestand stand = datei.stand();
   const Blockteilung teilung(stand.position, datei.kennung().groesse);
   Fliessband band(threads, teilung.anzahl());
-  std::vector<Block> bloecke(band.threads());
+  std::vector<Block> bloecke(band.plaetze());
   std::atomic<bool> aufgegeben{false};
 
   // The records of a block read into the fields and, with voraus, rendered.
@@ -445,7 +445,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
   try {
     const Blockteilung teilung(stand.position, eingabe.kennung().groesse);
     Fliessband band(threads, teilung.anzahl());
-    std::vector<Block> bloecke(band.threads());
+    std::vector<Block> bloecke(band.plaetze());
     band.laufe(
         [&](std::size_t platz) {
           Block& block = bloecke[platz];

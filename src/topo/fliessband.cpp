@@ -11,10 +11,12 @@
 
 namespace {
 
-// Small enough that a thread's block stays in its core's second-level cache
-// beside what it is rewritten into, large enough that the system calls and
-// hand-offs of a block cost little beside the work on it.
-std::size_t gBlockgroesse = std::size_t{1} << 19;
+// Small enough that a thread's two blocks stay in its core's second-level
+// cache beside what they are rewritten into (reading into a buffer the
+// cache has let go of costs the system three times as long), large enough
+// that the system calls and hand-offs of a block cost little beside the
+// work on it.
+std::size_t gBlockgroesse = std::size_t{1} << 16;
 
 // A thread for fewer blocks than this costs more to start than it saves.
 constexpr std::size_t kBloeckeJeThread = 4;
@@ -44,11 +46,11 @@ void Blockpuffer::reserve(std::size_t n, std::size_t behalten) {
 Fliessband::Fliessband(unsigned threads, std::size_t bloecke)
     : threads_(std::clamp<std::size_t>(std::min<std::size_t>(threads, bloecke / kBloeckeJeThread), 1,
                                        kHoechstensThreads)),
-      zuege_(std::make_unique<Zug[]>(threads_ + 1)) {
+      zuege_(std::make_unique<Zug[]>(zuege())) {
   helfer_.reserve(threads_ - 1);  // so that no push_back throws with a thread in hand
-  // Each place of a block first holds the block before it, finished (the
+  // Each state first holds the block before its first, finished (the
   // numbers wrap below 0 and back); block 0 may be finished at once.
-  for (std::size_t z = 1; z <= threads_; ++z) zuege_[z].zustand.store(Zustand(z - (threads_ + 1), kErledigt));
+  for (std::size_t z = 1; z < zuege(); ++z) zuege_[z].zustand.store(Zustand(z - zuege(), kErledigt));
   zuege_[0].zustand.store(Zustand(0, kDran));
 }
 
@@ -61,12 +63,9 @@ bool Fliessband::laufe(const Vorbereitung& vorbereitung, const Arbeit& arbeit, c
   vorbereitung_ = &vorbereitung;
   arbeit_ = &arbeit;
   abschluss_ = &abschluss;
-  // The calling thread's place first: without it there is no pipeline.
-  try {
-    vorbereitung(0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  // The calling thread's places first: without one there is no pipeline.
+  const std::size_t eigene = Bereite(0);
+  if (eigene == 0) return false;
   {
     // No thread but the calling one takes the signals of an interruption:
     // its handler must not run while that thread registers a temporary file.
@@ -77,41 +76,62 @@ bool Fliessband::laufe(const Vorbereitung& vorbereitung, const Arbeit& arbeit, c
     } catch (const std::bad_alloc&) {
     }
   }
-  Trage(0);
+  Trage(0, eigene);
   for (std::thread& t : helfer_) t.join();
   helfer_.clear();
   if (fehler_) std::rethrow_exception(fehler_);
   return true;
 }
 
-std::thread Fliessband::Starte(std::size_t platz) {
+std::thread Fliessband::Starte(std::size_t thread) {
   if (helfer_.size() >= gThreadgrenze)
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  return std::thread([this, platz] {
-    // Its room taken on the thread itself, so that its pages are first
-    // touched where they are used.
-    try {
-      (*vorbereitung_)(platz);
-    } catch (const std::bad_alloc&) {
-      return;  // one thread fewer: it has taken no block yet
-    }
-    Trage(platz);
+  return std::thread([this, thread] {
+    // Without a place, one thread fewer: it has taken no block yet.
+    if (const std::size_t plaetze = Bereite(thread)) Trage(thread, plaetze);
   });
 }
 
-// One thread's part: the next block taken, worked on, and finished by
-// whoever's turn it is; until a block is not needed or something failed.
-void Fliessband::Trage(std::size_t platz) {
+// A thread's room taken on the thread itself, so that its pages are first
+// touched where they are used: as many places as can be had.
+std::size_t Fliessband::Bereite(std::size_t thread) {
+  std::size_t plaetze = 0;
+  try {
+    for (; plaetze < kPlaetzeJeThread; ++plaetze) (*vorbereitung_)(kPlaetzeJeThread * thread + plaetze);
+  } catch (const std::bad_alloc&) {
+  }
+  return plaetze;
+}
+
+// One thread's part: the next block taken into a free place, worked on, and
+// finished by whoever's turn it is; until a block is not needed or
+// something failed. At most plaetze() blocks are taken and not finished,
+// and they follow each other, so the state of each is its own.
+void Fliessband::Trage(std::size_t thread, std::size_t plaetze) {
+  constexpr std::size_t kFrei = ~std::size_t{0};
+  std::size_t wartet[kPlaetzeJeThread];  // the block in each place waiting for its turn
+  std::fill_n(wartet, kPlaetzeJeThread, kFrei);
   while (!halt_.load(std::memory_order_acquire)) {
+    // A free place, or the one whose block came first, once it is finished.
+    std::size_t frei = 0;
+    for (std::size_t p = 0; p < plaetze; ++p) {
+      if (wartet[p] != kFrei && Erledigt(wartet[p])) wartet[p] = kFrei;
+      if (wartet[p] == kFrei || (wartet[frei] != kFrei && wartet[p] < wartet[frei])) frei = p;
+    }
+    if (wartet[frei] != kFrei) {
+      Zug& zug = ZugFuer(wartet[frei]);
+      std::unique_lock lock(zug.mutex);
+      zug.wecker.wait(lock, [&] { return Erledigt(wartet[frei]) || halt_.load(std::memory_order_acquire); });
+      continue;
+    }
+    const std::size_t platz = kPlaetzeJeThread * thread + frei;
     const std::size_t nummer = naechster_.fetch_add(1, std::memory_order_relaxed);
     Zug& zug = ZugFuer(nummer);
-    // At most threads_ blocks are taken and not finished, and they follow
-    // each other: the block before this one in its place is finished.
     zug.platz = platz;
     zug.fehler = nullptr;
-    std::uint64_t frei = Zustand(nummer - (threads_ + 1), kErledigt);
+    std::uint64_t vorher = Zustand(nummer - zuege(), kErledigt);
     // In work, unless its turn has come already.
-    zug.zustand.compare_exchange_strong(frei, Zustand(nummer, kInArbeit), std::memory_order_acq_rel);
+    zug.zustand.compare_exchange_strong(vorher, Zustand(nummer, kInArbeit), std::memory_order_acq_rel);
     try {
       zug.da = (*arbeit_)(platz, nummer);
     } catch (...) {
@@ -119,16 +139,10 @@ void Fliessband::Trage(std::size_t platz) {
       zug.fehler = std::current_exception();
     }
     std::uint64_t inArbeit = Zustand(nummer, kInArbeit);
-    if (zug.zustand.compare_exchange_strong(inArbeit, Zustand(nummer, kFertig), std::memory_order_acq_rel)) {
-      // The thread whose turn it is finishes it; the place is free after that.
-      std::unique_lock lock(zug.mutex);
-      zug.wecker.wait(lock, [&] {
-        return zug.zustand.load(std::memory_order_acquire) >= Zustand(nummer, kErledigt) ||
-               halt_.load(std::memory_order_acquire);
-      });
-    } else if (!SchliesseAb(nummer)) {
+    if (zug.zustand.compare_exchange_strong(inArbeit, Zustand(nummer, kFertig), std::memory_order_acq_rel))
+      wartet[frei] = nummer;  // the thread whose turn it is finishes it
+    else if (!SchliesseAb(nummer))
       return;
-    }
   }
 }
 
@@ -173,7 +187,7 @@ void Fliessband::Halte(std::exception_ptr fehler) {
     if (!fehler_) fehler_ = std::move(fehler);
   }
   if (halt_.exchange(true, std::memory_order_acq_rel)) return;
-  for (std::size_t z = 0; z <= threads_; ++z) {
+  for (std::size_t z = 0; z < zuege(); ++z) {
     {
       std::lock_guard lock(zuege_[z].mutex);
     }

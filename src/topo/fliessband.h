@@ -1,13 +1,14 @@
 // The pipeline of the block-wise reader and writer: blocks numbered 0, 1, ...
-// each taken by one thread, which works on it in a place of its own (the
+// each taken by one thread, which works on it in one of its two places (the
 // block's bytes read by that thread itself); the blocks are then finished
 // one after the other in the order of their numbers. The hand-off costs
 // the same whatever the number of threads: a thread takes the next number
 // without a lock; a thread whose block is next when its work is done
 // finishes it at once, and then every following block whose work is done
 // too, so that no block waits for a thread to wake up; a thread whose block
-// is finished by another is woken alone. The calling thread counts among
-// the threads.
+// waits for its turn works on another in its other place meanwhile, and
+// only when both wait does it sleep, until one is finished: then it alone
+// is woken. The calling thread counts among the threads.
 //
 // State of this module, set by tests only (blockweise_test_helper.h): the
 // size of a block, and how many threads and how large a buffer the system
@@ -30,10 +31,11 @@
 // its own).
 std::size_t Blockgroesse();
 
-// Blocks in flight at most, one for each thread: with the records read and
-// those written, about 12 MiB of the 32 MiB a run may take beside its
-// fields, whatever the number of threads asked for.
+// Threads at most, whatever the number asked for: with two blocks in
+// flight for each, their records read and those written take about 10 MiB
+// of the 32 MiB a run may take beside its fields.
 inline constexpr unsigned kHoechstensThreads = 16;
+inline constexpr std::size_t kPlaetzeJeThread = 2;
 
 // Bytes whose contents start undefined and survive growing.
 class Blockpuffer {
@@ -51,13 +53,13 @@ class Blockpuffer {
 
 class Fliessband {
  public:
-  // Each thread works in a place of its own, numbered from 0 to threads():
-  // its buffers and what the work on a block leaves for the finishing.
-  // Vorbereitung gives a thread's place the room a block of the usual size
-  // takes, on that thread; it throws std::bad_alloc when that cannot be had.
+  // Each thread works in places of its own, numbered from 0 to plaetze():
+  // their buffers and what the work on a block leaves for the finishing.
+  // Vorbereitung gives a place the room a block of the usual size takes,
+  // on its thread; it throws std::bad_alloc when that cannot be had.
   using Vorbereitung = std::function<void(std::size_t platz)>;
-  // Works on block `nummer` in the thread's place; false when there is no
-  // such block (the file ends before it).
+  // Works on block `nummer` in one of the thread's places; false when there
+  // is no such block (the file ends before it).
   using Arbeit = std::function<bool(std::size_t platz, std::size_t nummer)>;
   // Finishes the block in that place, in the order of the numbers, on
   // whichever thread's turn it is; false when no block after it is needed.
@@ -70,8 +72,9 @@ class Fliessband {
   Fliessband(const Fliessband&) = delete;
   Fliessband& operator=(const Fliessband&) = delete;
 
-  // The threads it runs on at most, and so the places it uses.
+  // The threads it runs on at most, and the places they use.
   std::size_t threads() const { return threads_; }
+  std::size_t plaetze() const { return kPlaetzeJeThread * threads_; }
 
   // Works on and finishes every block until one is not needed, on threads
   // of which those that cannot be started, or get no room for their place,
@@ -82,25 +85,30 @@ class Fliessband {
   bool laufe(const Vorbereitung& vorbereitung, const Arbeit& arbeit, const Abschluss& abschluss);
 
  private:
-  // The state of a block in flight, one for each among threads_ + 1: its
-  // number and how far it is (Phase), in one word.
+  // The state of a block in flight, one for each of the places and one
+  // more: its number and how far it is (Phase), in one word.
   enum Phase : std::uint64_t { kInArbeit, kFertig, kDran, kErledigt };
   struct Zug {
     std::atomic<std::uint64_t> zustand{0};
-    std::size_t platz = 0;     // of the thread that works on it
+    std::size_t platz = 0;     // where it is worked on
     bool da = false;           // what its work found
     std::exception_ptr fehler;
     std::mutex mutex;          // for its thread to wait until it is finished
     std::condition_variable wecker;
   };
-  Zug& ZugFuer(std::size_t nummer) { return zuege_[nummer % (threads_ + 1)]; }
+  std::size_t zuege() const { return plaetze() + 1; }
+  Zug& ZugFuer(std::size_t nummer) { return zuege_[nummer % zuege()]; }
   std::uint64_t Zustand(std::size_t nummer, Phase phase) const {
     // Offset, so that the blocks before block 0 have a number too.
-    return (std::uint64_t{nummer} + threads_ + 1) * 4 + phase;
+    return (std::uint64_t{nummer} + zuege()) * 4 + phase;
+  }
+  bool Erledigt(std::size_t nummer) {
+    return ZugFuer(nummer).zustand.load(std::memory_order_acquire) >= Zustand(nummer, kErledigt);
   }
 
-  std::thread Starte(std::size_t platz);
-  void Trage(std::size_t platz);
+  std::thread Starte(std::size_t thread);
+  std::size_t Bereite(std::size_t thread);  // the places it got
+  void Trage(std::size_t thread, std::size_t plaetze);
   // Finishes block `nummer` and every one after it whose work is done; false
   // when the pipeline stops.
   bool SchliesseAb(std::size_t nummer);

@@ -176,7 +176,7 @@ bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& 
 
 bool Vorausschrift::schreibeStrecken(const Gitterfelder& felder, unsigned threads) {
   Fliessband band(threads, strecken_.size());
-  std::vector<Streckenplatz> plaetze(band.threads());
+  std::vector<Streckenplatz> plaetze(band.plaetze());
   std::atomic<bool> ok{true};
   const bool gelaufen = band.laufe(
       [](std::size_t) {},

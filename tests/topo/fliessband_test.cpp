@@ -27,7 +27,7 @@ struct Fall {
   unsigned startbar;                  // threads the system is taken to grant
   std::int64_t scheitertBeim = -1;    // the block whose finishing throws
   std::int64_t arbeitWirft = -1;      // the block whose work throws
-  std::int64_t ohnePlatzAb = -1;      // places from this one on get no room
+  std::int64_t ohnePlatzAb = -1;      // places from this one on get no room (two for each thread)
 };
 
 void PrintTo(const Fall& f, std::ostream* os) {
@@ -43,12 +43,12 @@ class FliessbandTest : public testing::TestWithParam<Fall> {
 TEST_P(FliessbandTest, JederBlockEinmalInDateifolge) {
   const Fall f = GetParam();
   SetzeThreadgrenze(f.startbar);
-  std::vector<std::size_t> nummerAmPlatz(kHoechstensThreads);
-  std::vector<std::uint64_t> ergebnisAmPlatz(kHoechstensThreads);
+  std::vector<std::size_t> nummerAmPlatz(kHoechstensThreads * kPlaetzeJeThread);
+  std::vector<std::uint64_t> ergebnisAmPlatz(kHoechstensThreads * kPlaetzeJeThread);
   std::vector<std::size_t> abgeschlossen;
   bool geworfen = false, gelaufen = false;
   Fliessband band(f.threads, kBloecke);
-  ASSERT_LE(band.threads(), kHoechstensThreads);
+  ASSERT_LE(band.plaetze(), nummerAmPlatz.size());
   try {
     gelaufen = band.laufe(
         [&](std::size_t platz) {
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(, FliessbandTest,
                                          Fall{4, 0}, Fall{4, 1}, Fall{16, 5}, Fall{2, ~0u, 0}, Fall{3, ~0u, 57},
                                          Fall{16, ~0u, 199}, Fall{2, ~0u, -1, 0}, Fall{3, ~0u, -1, 101},
                                          Fall{16, 2, 33, -1}, Fall{16, ~0u, -1, 150}, Fall{8, ~0u, -1, -1, 0},
-                                         Fall{8, ~0u, -1, -1, 1}, Fall{8, ~0u, -1, -1, 3}));
+                                         Fall{8, ~0u, -1, -1, 1}, Fall{8, ~0u, -1, -1, 2}, Fall{8, ~0u, -1, -1, 7}));
 
 // A task of few blocks starts no thread that would have too few of them.
 TEST(Fliessband, KeinThreadMitZuWenigBloecken) {
