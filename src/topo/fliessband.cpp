@@ -127,11 +127,12 @@ void Fliessband::Trage(std::size_t thread, std::size_t plaetze) {
     const std::size_t platz = kPlaetzeJeThread * thread + frei;
     const std::size_t nummer = naechster_.fetch_add(1, std::memory_order_relaxed);
     Zug& zug = ZugFuer(nummer);
+    std::uint64_t vorher = Zustand(nummer - zuege(), kErledigt);
+    // In work, unless its turn has come already; either way its state is
+    // this block's from here on.
+    zug.zustand.compare_exchange_strong(vorher, Zustand(nummer, kInArbeit), std::memory_order_acq_rel);
     zug.platz = platz;
     zug.fehler = nullptr;
-    std::uint64_t vorher = Zustand(nummer - zuege(), kErledigt);
-    // In work, unless its turn has come already.
-    zug.zustand.compare_exchange_strong(vorher, Zustand(nummer, kInArbeit), std::memory_order_acq_rel);
     try {
       zug.da = (*arbeit_)(platz, nummer);
     } catch (...) {
