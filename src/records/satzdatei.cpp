@@ -21,6 +21,9 @@ constexpr std::uint64_t kRueckschreibschritt = 8 << 20;
 // of the same bytes written at any offsets.
 constexpr std::size_t kGanzesStueck = std::size_t{1} << 16;
 
+// The bytes after the last multiple of kGanzesStueck below the offset.
+std::size_t UeberDemGanzenStueck(std::uint64_t stelle) { return static_cast<std::size_t>(stelle % kGanzesStueck); }
+
 }  // namespace
 
 bool OffeneDatei::nimm(std::FILE* datei, const std::string& name) {
@@ -420,6 +423,14 @@ void Ausgabedatei::schreibeSaetze(const char* saetze, std::span<const Satzmass> 
 }
 
 char* Ausgabedatei::platzNachDemLeeren(std::size_t n) {
+  // A copy written ahead hands over whole pieces, and keeps the rest.
+  const std::size_t rest = vorab_ ? UeberDemGanzenStueck(geschrieben_ + belegt_) : 0;
+  if (rest > 0 && rest < belegt_ && puffer_.size() - rest >= n) {
+    if (const int fehler = gibWeiter(puffer_.data(), belegt_ - rest)) scheitere(fehler, "write", "writing a record");
+    std::memmove(puffer_.data(), puffer_.data() + belegt_ - rest, rest);
+    belegt_ = rest;
+    return puffer_.data() + belegt_;
+  }
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
   if (vorab_ && puffer_.size() < kGrosserSatzpuffer && geschrieben_ >= 4 * puffer_.size()) {
     try {

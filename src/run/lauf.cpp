@@ -26,6 +26,7 @@
 #include "topo/topleser.h"
 #include "topo/blockweise.h"
 #include "topo/topschreiber.h"
+#include "topo/vorarbeit.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   // The output written ahead as the grid is read, where its name is given:
   // the writer then only rewrites the collar in it.
   const std::string_view ausgabeVorab = OhneEndblanks(werte.cOutputTopDatei);
+  Vorarbeit vorarbeit(felder, K, ausgabeVorab.empty() ? std::string() : ordner.datei(std::string(ausgabeVorab)),
+                      leser.kennung());
   Vorausschrift vorab(ausgabeVorab.empty() ? std::string() : ordner.datei(std::string(ausgabeVorab)), felder.Nx,
                       felder.Ny, K);
   const Topkopf kopf = leser.leseRest(
@@ -103,6 +106,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
   Erreiche(Pruefpunkt::EingabeGelesen);
 
+  vorarbeit.warte();
   std::optional<Kragenbild> vorher;
   if (auftrag.bericht) vorher.emplace(felder, K);
   const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe);

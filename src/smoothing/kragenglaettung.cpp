@@ -110,3 +110,17 @@ void GlaetteKragen(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen, std::
     Spaltenstufe(felder, K, r);
   }
 }
+
+void BereiteKragenVor(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen) {
+  const Index K = iAnzahlKragenreihen, nx = felder.Nx, ny = felder.Ny;
+  const Index breite = nx + 4;
+  for (Index j = -1; j <= ny + 2; ++j) {
+    float* zeile = &felder.Hmod(-1, j);
+    if (j <= K || j > ny - K) {
+      std::fill_n(zeile, breite, 0.0f);  // a row of a row band, or of the halo
+    } else {
+      std::fill_n(zeile, K + 2, 0.0f);
+      std::fill_n(zeile + nx - K + 2, K + 2, 0.0f);
+    }
+  }
+}

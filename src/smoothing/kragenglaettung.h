@@ -19,6 +19,12 @@
 
 void GlaetteKragen(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen, std::int32_t iAnzahlGlaettungsdurchlaeufe);
 
+// Writes every element of Hmod that the passes write, so that its pages
+// are had before the smoothing: their first touch costs the system zeroing
+// them, which a thread of its own can take on while the grid is read. Needs
+// the preconditions of GlaetteKragen but H filled; reads nothing.
+void BereiteKragenVor(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen);
+
 // The core, which no pass touches: i from i0 to i1 and j from j0 to j1
 // (empty along x or y where the collars meet, 2K = Nx or Ny).
 struct Kern {

@@ -84,6 +84,13 @@ struct Dateikennung {
 bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung);
 bool KennungDesNamens(const std::string& name, Dateikennung& kennung);
 
+// Lets the system drop the pages it keeps in memory of the regular file
+// that name leads to, unless that is the file `ausser`: a file about to be
+// replaced, so that its replacement can take their memory at once, and
+// replacing it has less to free. Changes nothing of the file; nothing
+// where the system has no such call or name leads to anything else.
+void GibZwischenspeicherFrei(const std::string& name, const Dateikennung& ausser);
+
 // Both names lead to one existing file: a link, ./name, a folder detour (and
 // on Windows another case, trailing dots, .\ or a ::$DATA stream).
 bool Dieselbe(const std::string& a, const std::string& b);

@@ -365,6 +365,21 @@ bool GibUebrigenRaumFrei(std::FILE* datei) {
   return fstat(fileno(datei), &st) == 0 && ftruncate(fileno(datei), st.st_size) == 0;
 }
 
+void GibZwischenspeicherFrei(const std::string& name, const Dateikennung& ausser) {
+#ifdef POSIX_FADV_DONTNEED
+  // Looked at before it is opened: opening a device may have effects of its own.
+  struct stat vorher, st;
+  if (name.find('\0') != std::string::npos || stat(name.c_str(), &vorher) != 0 || !S_ISREG(vorher.st_mode)) return;
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !Kennung(st).dieselbeDatei(ausser))
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+#else
+  (void)name, (void)ausser;
+#endif
+}
+
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {
 #ifdef SYNC_FILE_RANGE_WRITE
   sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);

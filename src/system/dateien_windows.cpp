@@ -296,6 +296,8 @@ void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
 bool BelegeRaum(std::FILE*, std::uint64_t) { return false; }
 bool GibUebrigenRaumFrei(std::FILE*) { return true; }
 
+void GibZwischenspeicherFrei(const std::string&, const Dateikennung&) {}
+
 bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
   const auto griff = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(datei)));
   LARGE_INTEGER groesse;

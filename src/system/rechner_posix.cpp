@@ -7,11 +7,14 @@
 #include <thread>
 
 unsigned VerfuegbareKerne() {
+  unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
 #ifdef CPU_COUNT
-  cpu_set_t kerne;
-  if (sched_getaffinity(0, sizeof kerne, &kerne) == 0) return static_cast<unsigned>(CPU_COUNT(&kerne));
+  cpu_set_t erlaubt;
+  if (sched_getaffinity(0, sizeof erlaubt, &erlaubt) == 0) kerne = std::max(1, CPU_COUNT(&erlaubt));
 #endif
-  return std::max(1u, std::thread::hardware_concurrency());
+  // Elsewhere than on Linux the cgroup files are not there.
+  const unsigned kontingent = KerneNachKontingent("");
+  return kontingent > 0 ? std::min(kerne, kontingent) : kerne;
 }
 
 std::uint64_t PhysischerSpeicherKB() {

@@ -208,8 +208,10 @@ void Setze(float* feld, std::int64_t k, float wert) {
 }  // namespace
 
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
-  if (gewuenscht > 0) return gewuenscht;
-  return saetze < (std::int64_t{1} << 16) ? 1 : VerfuegbareKerne();
+  // More threads than processors to run them would only wait for each other.
+  const unsigned kerne = VerfuegbareKerne();
+  if (gewuenscht > 0) return std::min(gewuenscht, kerne);
+  return saetze < (std::int64_t{1} << 16) ? 1 : kerne;
 }
 
 bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn, unsigned threads,

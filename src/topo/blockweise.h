@@ -20,9 +20,10 @@
 #include "topo/fortschritt.h"
 #include "topo/vorausschrift.h"
 
-// The threads for a grid of this many records: as asked, or when not asked
-// (0) the cores the process may use (VerfuegbareKerne), but one for grids
-// so small that threads cost more than they save.
+// The threads for a grid of this many records: as asked, but no more than
+// the processors the process may use (VerfuegbareKerne); when not asked
+// (0) as many as those, but one for grids so small that threads cost more
+// than they save.
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze);
 
 // Reads the grid records that follow in datei into YDX, YDY and H, each

@@ -48,6 +48,9 @@ class Topleser {
   // The size record.
   Topgroessen leseGroessen();
 
+  // The file as opened.
+  const Dateikennung& kennung() const { return datei_.kennung(); }
+
   // Everything after the size record into felder, created for the lowered
   // sizes; the grid records on `threads` threads (see Threadzahl), telling
   // fortschritt how far they are, and with vorab written ahead. Closes the

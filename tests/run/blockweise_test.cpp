@@ -185,10 +185,12 @@ TEST(Blockweise, OhneThreadsOderSpeicherDieselbenBytes) {
 }
 
 TEST(Blockweise, Threadzahl) {
-  EXPECT_EQ(Threadzahl(3, 10), 3u);
+  const unsigned kerne = VerfuegbareKerne();
+  EXPECT_EQ(Threadzahl(1, 10), 1u);
+  EXPECT_EQ(Threadzahl(3, 10), std::min(3u, kerne));
+  EXPECT_EQ(Threadzahl(1024, 10), kerne);
   EXPECT_EQ(Threadzahl(0, 1000), 1u);
-  EXPECT_EQ(Threadzahl(0, 10000000), VerfuegbareKerne());
-  EXPECT_GE(VerfuegbareKerne(), 1u);
+  EXPECT_EQ(Threadzahl(0, 10000000), kerne);
 }
 
 }  // namespace
