@@ -21,6 +21,10 @@ std::size_t gBlockgroesse = std::size_t{1} << 16;
 // A thread for fewer blocks than this costs more to start than it saves.
 constexpr std::size_t kBloeckeJeThread = 4;
 
+// Times a thread whose blocks both wait for their turn gives way to others
+// before it sleeps: some tens of microseconds.
+constexpr int kVersucheVorDemSchlaf = 32;
+
 // Threads a pipeline can start, and the largest buffer it can have, as the
 // system may refuse more.
 unsigned gThreadgrenze = ~0u;
@@ -56,6 +60,8 @@ Fliessband::Fliessband(unsigned threads, std::size_t bloecke)
 
 Fliessband::~Fliessband() {
   Halte(nullptr);
+  std::lock_guard lock(helferMutex_);
+  keineNeuen_ = true;
   for (std::thread& t : helfer_) t.join();
 }
 
@@ -66,21 +72,36 @@ bool Fliessband::laufe(const Vorbereitung& vorbereitung, const Arbeit& arbeit, c
   // The calling thread's places first: without one there is no pipeline.
   const std::size_t eigene = Bereite(0);
   if (eigene == 0) return false;
-  {
-    // No thread but the calling one takes the signals of an interruption:
-    // its handler must not run while that thread registers a temporary file.
-    Unterbrechungssperre sperre;
-    try {
-      for (std::size_t t = 1; t < threads_; ++t) helfer_.push_back(Starte(t));
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-  }
+  // Two from the start; the others as they are needed.
+  StarteNoch(0);
   Trage(0, eigene);
+  {
+    std::lock_guard lock(helferMutex_);
+    keineNeuen_ = true;
+  }
   for (std::thread& t : helfer_) t.join();
   helfer_.clear();
   if (fehler_) std::rethrow_exception(fehler_);
   return true;
+}
+
+void Fliessband::StarteNoch(std::size_t nummer) {
+  std::lock_guard lock(helferMutex_);
+  if (keineNeuen_ || helfer_.size() + 1 >= threads_ || halt_.load(std::memory_order_acquire)) return;
+  // Once the threads running have each had a block since the last one
+  // started: the work of the first blocks is always behind.
+  if (nummer < naechsterStart_) return;
+  naechsterStart_ = nummer + helfer_.size() + 2;
+  // No thread but the calling one takes the signals of an interruption: its
+  // handler must not run while that thread registers a temporary file.
+  Unterbrechungssperre sperre;
+  try {
+    helfer_.push_back(Starte(helfer_.size() + 1));
+  } catch (const std::system_error&) {
+    keineNeuen_ = true;  // the system grants no more
+  } catch (const std::bad_alloc&) {
+    keineNeuen_ = true;
+  }
 }
 
 std::thread Fliessband::Starte(std::size_t thread) {
@@ -119,9 +140,13 @@ void Fliessband::Trage(std::size_t thread, std::size_t plaetze) {
       if (wartet[p] == kFrei || (wartet[frei] != kFrei && wartet[p] < wartet[frei])) frei = p;
     }
     if (wartet[frei] != kFrei) {
+      // A while in turn with others first: the finishing often comes soon,
+      // and waking a thread would cost the thread that finishes.
+      const auto fertig = [&] { return Erledigt(wartet[frei]) || halt_.load(std::memory_order_acquire); };
+      for (int versuch = 0; versuch < kVersucheVorDemSchlaf && !fertig(); ++versuch) std::this_thread::yield();
       Zug& zug = ZugFuer(wartet[frei]);
       std::unique_lock lock(zug.mutex);
-      zug.wecker.wait(lock, [&] { return Erledigt(wartet[frei]) || halt_.load(std::memory_order_acquire); });
+      zug.wecker.wait(lock, fertig);
       continue;
     }
     const std::size_t platz = kPlaetzeJeThread * thread + frei;
@@ -176,8 +201,12 @@ bool Fliessband::SchliesseAb(std::size_t nummer) {
     std::uint64_t zustand = naechster.zustand.load(std::memory_order_acquire);
     for (;;) {
       if (zustand == Zustand(nummer, kFertig)) break;
-      if (naechster.zustand.compare_exchange_weak(zustand, Zustand(nummer, kDran), std::memory_order_acq_rel))
+      if (naechster.zustand.compare_exchange_weak(zustand, Zustand(nummer, kDran), std::memory_order_acq_rel)) {
+        // Its work is not done: the finishing waits for the work, and one
+        // thread more would help.
+        StarteNoch(nummer);
         return true;
+      }
     }
   }
 }

@@ -8,7 +8,10 @@
 // too, so that no block waits for a thread to wake up; a thread whose block
 // waits for its turn works on another in its other place meanwhile, and
 // only when both wait does it sleep, until one is finished: then it alone
-// is woken. The calling thread counts among the threads.
+// is woken. Threads start as they are needed: whenever the next block is
+// not ready when its turn comes, one more, up to the number allowed; so no
+// thread is started that would only wait for the others. The calling
+// thread counts among the threads.
 //
 // State of this module, set by tests only (blockweise_test_helper.h): the
 // size of a block, and how many threads and how large a buffer the system
@@ -106,6 +109,9 @@ class Fliessband {
     return ZugFuer(nummer).zustand.load(std::memory_order_acquire) >= Zustand(nummer, kErledigt);
   }
 
+  // One more thread, where one is wanted and can be had, as block `nummer`
+  // waits for its work.
+  void StarteNoch(std::size_t nummer);
   std::thread Starte(std::size_t thread);
   std::size_t Bereite(std::size_t thread);  // the places it got
   void Trage(std::size_t thread, std::size_t plaetze);
@@ -118,7 +124,10 @@ class Fliessband {
   const Arbeit* arbeit_ = nullptr;
   const Abschluss* abschluss_ = nullptr;
   std::size_t threads_;
+  std::mutex helferMutex_;
   std::vector<std::thread> helfer_;
+  bool keineNeuen_ = false;
+  std::size_t naechsterStart_ = 0;  // no thread is started before this block waits
   std::unique_ptr<Zug[]> zuege_;
   std::atomic<std::size_t> naechster_{0};
   std::atomic<bool> halt_{false};
