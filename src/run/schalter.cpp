@@ -108,10 +108,13 @@ Options:
       --strict   exit with status 1 when the run ends with a FEHLER line, and
                  show that line on standard error
       --threads N
-                 read and write the grid records on N threads (1 to 1024);
-                 by default on every core the tool may use, or on one for
-                 small grids. The log and the output are the same bytes
-                 whatever N is.
+                 read and write the grid records on at most N threads (1 to
+                 1024), and on no more than the processors the tool may
+                 use: those its CPU affinity allows, within the CPU quota
+                 of its cgroup where one is set (cpu.max, or
+                 cpu.cfs_quota_us / cpu.cfs_period_us), rounded up. By
+                 default on as many as those, or on one for small grids.
+                 The log and the output are the same bytes whatever N is.
       --report, --report=text, --report=json
                  after a run that succeeded, print on standard output what
                  the smoothing did, as a table or as one JSON object: for

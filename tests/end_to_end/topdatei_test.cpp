@@ -323,6 +323,40 @@ TEST(TopdateiBeispiel, JedeThreadzahlGibtDieselbenBytes) {
   }
 }
 
+// A grid of some megabytes, in blocks enough for every thread, stretched as
+// model grids are (YDX and YDY change from record to record), with a few
+// records in free form and a non-finite height in the collar and in the
+// core: the same bytes on every number of threads, more than the machine
+// has included.
+TEST(TopdateiGross, JedeThreadzahlGibtDieselbenBytes) {
+  const int nx = 420, ny = 300;
+  const std::string top = ::Topdatei{nx, ny, 2, -1, -1, {}, [](int ix, int iy) {
+                                     if ((ix * 7 + iy * 13) % 997 == 0)
+                                       return std::to_string(ix) + "," + std::to_string(iy) + ",1000.,2500.," +
+                                              std::to_string(100 + ix % 50) + ".25\r\n";
+                                     const std::string h = ix == 5 && iy == 7       ? "nan"
+                                                           : ix == 200 && iy == 150 ? "-inf"
+                                                                                    : std::to_string(300 + (ix * 37 + iy * 11) % 400) + ".5";
+                                     return Satz(ix, iy, std::to_string(1000 + ix % 9).c_str(),
+                                                 std::to_string(2500 + iy % 7).c_str(), h, "  3  0.06    0.90");
+                                   }}.text();
+  std::string protokoll, ausgabe;
+  for (const char* threads : {"--threads 1", "--threads 2", "--threads 3", "--threads 16", "--threads 64", ""}) {
+    Arbeitsverzeichnis wd;
+    wd.schreibe("gelaende.top", top);
+    wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n12\r\n");
+    ASSERT_EQ(wd.starte("", true, Pruefling(), threads).status, 0) << threads;
+    if (protokoll.empty()) {
+      protokoll = wd.lies("Kragenglaetter.log");
+      ausgabe = wd.lies("glatt.top");
+      ASSERT_NE(protokoll.find(kErfolg), std::string::npos);
+      ASSERT_GT(ausgabe.size(), std::size_t{6} << 20);
+    }
+    EXPECT_EQ(wd.lies("Kragenglaetter.log"), protokoll) << threads;
+    EXPECT_EQ(wd.lies("glatt.top"), ausgabe) << threads;
+  }
+}
+
 // The binary under test (the Windows build, say) writes the same log and
 // output bytes for the example as the binary built here.
 TEST(TopdateiBeispiel, GleicheBytesWieDasHiesigeProgramm) {
