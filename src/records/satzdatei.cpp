@@ -271,7 +271,10 @@ void Eingabedatei::rueckeNachVorn(const char* anfang, std::size_t n) {
 }
 
 Ausgabedatei::Ausgabedatei() = default;
-Ausgabedatei::~Ausgabedatei() { schliesseStill(); }
+Ausgabedatei::~Ausgabedatei() {
+  schliesseStill();
+  nimmZurueck();  // put in place and never confirmed
+}
 
 bool Ausgabedatei::bereite(const std::string& name) {
   if (datei_) schliesse();
@@ -514,14 +517,29 @@ void Ausgabedatei::ersetze() {
   int fehler = schliesseDatei();
   if (!fehler && vorlaeufig_.da()) {
     Unterbrechungssperre sperre;
-    if (SetzeAnDieStelle(vorlaeufig_)) {
+    if (SetzeAnDieStelle(vorlaeufig_, operation)) {
       VergissVorlaeufigeDatei();
       gemerkt_ = false;
-    } else {
-      fehler = errno;
-      operation = "rename";
+      ersetzt_ = true;
+      return;
     }
+    fehler = errno;
   }
   verwirf();
   if (fehler) scheitere(fehler, operation, "putting the output in place");
+}
+
+void Ausgabedatei::bestaetige() {
+  if (!ersetzt_) return;
+  ersetzt_ = false;
+  VerwirfVorigen(vorlaeufig_);
+  Verwirf(vorlaeufig_);
+}
+
+bool Ausgabedatei::nimmZurueck() {
+  if (!ersetzt_) return true;
+  ersetzt_ = false;
+  const bool zurueck = NimmZurueck(vorlaeufig_);
+  Verwirf(vorlaeufig_);
+  return zurueck;
 }

@@ -257,9 +257,14 @@ class Ausgabedatei : public OffeneDatei {
   // The file open here is a regular one, not a FIFO or a device.
   bool gewoehnlich() const { return datei_ && IstGewoehnlich(datei_); }
 
-  // Closes the file and puts it in place of the file of its name. A failure
+  // Closes the file and puts it in place of the file of its name, which
+  // stays beside it until bestaetige() lets it go (the run has logged its
+  // success) or nimmZurueck() puts it back, as the destructor does: an
+  // output whose success is not logged never stays in place. A failure
   // throws the file-operation fault; that file is then left as it was.
   void ersetze();
+  void bestaetige();
+  bool nimmZurueck();  // false where the file it replaced cannot go back
 
   // Appends one record: its bytes, then CR LF. A failing write throws the
   // file-operation fault.
@@ -323,4 +328,5 @@ class Ausgabedatei : public OffeneDatei {
   std::uint64_t geschrieben_ = 0;       // bytes handed to the system
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
   bool raumBelegt_ = false;             // room taken ahead, still beyond the end
+  bool ersetzt_ = false;                // in place, not yet confirmed
 };

@@ -142,11 +142,19 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   // log on a full device would otherwise tell a failure over the new output.
   protokoll.reserviere({kErfolg});
   // An interruption from here on waits for the success line: the run has
-  // either left the output as it was or logged its success.
+  // either left the output as it was or logged its success. The previous
+  // output stays beside it until then, and goes back where the line
+  // cannot be written.
   Unterbrechungssperre sperre;
   Erreiche(Pruefpunkt::VorDemErsetzen);
   ausgabe.ersetze();
-  protokoll.schreibe({kErfolg});
+  try {
+    protokoll.schreibe({kErfolg});
+  } catch (...) {
+    ausgabe.nimmZurueck();
+    throw;
+  }
+  ausgabe.bestaetige();
   if (vorher) bericht = vorher->bericht(felder, P);
   return std::nullopt;
 }

@@ -1,7 +1,9 @@
 #include "smoothing/kragenglaettung.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 // A pass filters the row bands from H into Hmod, copies Hmod into H, filters
@@ -27,9 +29,37 @@ Gewicht GewichtBeiAbstand(std::int32_t K, double r, std::int32_t d) {
   return {w, 1.0 - w};
 }
 
+// A NaN has a sign that IEEE 754 leaves open where an operation makes one:
+// machines and compilers differ (x86 sets it for an invalid operation, ARM
+// clears it, and which NaN operand is passed on depends on the order the
+// compiler takes them in). One rule here: an operation with a NaN operand
+// gives a NaN with the sign of the first of them in the formula's written
+// order, and one that makes a NaN from numbers (infinity minus infinity,
+// zero times infinity) gives one with its sign clear.
+double NachRegel(double p, double q, double ergebnis) {
+  if (!std::isnan(ergebnis)) return ergebnis;
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  return std::isnan(p) ? std::copysign(kNaN, p) : std::isnan(q) ? std::copysign(kNaN, q) : kNaN;
+}
+double Mal(double p, double q) { return NachRegel(p, q, p * q); }
+double Plus(double p, double q) { return NachRegel(p, q, p + q); }
+
+// The same steps, each by the rule: the way of a line with a value that is
+// not finite in it.
+float GlaetteNachRegel(double a, double x, double b, Gewicht g) {
+  const double s = Plus(Plus(Mal(0.25, a), Mal(0.5, x)), Mal(0.25, b));
+  const double v = Plus(Mal(g.c, x), Mal(s, g.w));
+  if (std::isnan(v)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), std::signbit(v) ? -1.0f : 1.0f);
+  return static_cast<float>(v);
+}
+
 float Glaette(double a, double x, double b, Gewicht g) {
   const double s = (0.25 * a + 0.5 * x) + 0.25 * b;
-  return static_cast<float>(g.c * x + s * g.w);
+  const double v = g.c * x + s * g.w;
+  // Finite values never make a NaN, and any NaN on the way reaches v.
+  if (std::isnan(v)) [[unlikely]]
+    return GlaetteNachRegel(a, x, b, g);
+  return static_cast<float>(v);
 }
 
 // Row j along x into Hmod, its halo cells, then the whole row into H: no later

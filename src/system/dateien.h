@@ -115,6 +115,7 @@ bool NurEinmalLesbar(const std::string& name);
 struct Vorlaeufig {
   std::string ziel;  // the file to be replaced
   std::string name;  // in ziel's folder; empty while the file has none
+  std::string alt;   // in ziel's folder: the file it replaced, until that is let go
   // POSIX: ziel's folder, and a second descriptor of a file without a name.
   // Windows: the file's handle, opened so that it can be deleted while open.
   Systemgriff ordner, griff;
@@ -138,8 +139,16 @@ struct Vorlaeufig {
 std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig);
 
 // Puts the temporary file, once its FILE is closed, in its target's place;
-// false with errno. On success it has left its own name, if it had one.
-bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig);
+// false with errno and the name of the operation that failed, with the
+// target as it was. On success it has left its own name, if it had one,
+// and the file it replaced, if any, stands beside it under a hidden name
+// (alt) until VerwirfVorigen lets it go or NimmZurueck puts it back: a run
+// that cannot log its success leaves the target as it was.
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig, const char*& operation);
+// The replaced file back under the target's name, or where there was none,
+// the target's name removed; false with errno.
+bool NimmZurueck(Vorlaeufig& vorlaeufig);
+void VerwirfVorigen(Vorlaeufig& vorlaeufig);
 
 // Removes what is left of it and forgets it.
 void Verwirf(Vorlaeufig& vorlaeufig);

@@ -261,24 +261,94 @@ int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, s
   return 0;
 }
 
-bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
+namespace {
+
+// A fresh hidden name in the folder for a file that `gib` names there;
+// false with errno.
+template <typename Gib>
+bool GibVerstecktenNamen(std::string& name, Gib gib) {
+  for (int versuch = 0; versuch < 100; ++versuch) {
+    name = VorlaeufigerName();
+    if (gib(name.c_str())) return true;
+    if (errno != EEXIST) break;
+  }
+  name.clear();
+  return false;
+}
+
+// The file under the target's name keeps a hidden name of its own (alt):
+// a further link, where the file system takes one, so that the target's
+// name never stands empty; else moved there. kKeiner where there is no
+// such file; false with errno.
+enum class Voriger { kKeiner, kVerlinkt, kVerschoben };
+bool BehalteVorigen(int ordner, const std::string& basis, std::string& alt, Voriger& voriger,
+                    const char*& operation) {
+  struct stat st;
+  voriger = Voriger::kKeiner;
+  if (fstatat(ordner, basis.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  operation = "link";
+  if (GibVerstecktenNamen(alt, [&](const char* name) { return linkat(ordner, basis.c_str(), ordner, name, 0) == 0; })) {
+    voriger = Voriger::kVerlinkt;
+    return true;
+  }
+  if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  operation = "rename";
+  const bool verschoben = GibVerstecktenNamen(alt, [&](const char* name) {
+    if (faccessat(ordner, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+      errno = EEXIST;
+      return false;
+    }
+    return renameat(ordner, basis.c_str(), ordner, name) == 0;
+  });
+  if (verschoben) voriger = Voriger::kVerschoben;
+  return verschoben;
+}
+
+}  // namespace
+
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig, const char*& operation) {
   const int ordner = Zahl(vorlaeufig.ordner);
   const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
+  Voriger voriger;
+  if (!BehalteVorigen(ordner, basis, vorlaeufig.alt, voriger, operation)) return false;
+  const auto gibAuf = [&] {
+    const int fehler = errno;
+    if (voriger == Voriger::kVerlinkt) unlinkat(ordner, vorlaeufig.alt.c_str(), 0);
+    if (voriger == Voriger::kVerschoben) renameat(ordner, vorlaeufig.alt.c_str(), ordner, basis.c_str());
+    vorlaeufig.alt.clear();
+    errno = fehler;
+    return false;
+  };
+  const std::string quelle = vorlaeufig.name.empty() ? ProcPfad(vorlaeufig.griff) : std::string();
+  operation = "link";
   // A new name is given to a file without one in one step, which leaves
   // nothing behind whenever the process ends.
-  if (vorlaeufig.name.empty() &&
-      linkat(AT_FDCWD, ProcPfad(vorlaeufig.griff).c_str(), ordner, basis.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return true;
-  if (vorlaeufig.name.empty() && errno != EEXIST) return false;
-  for (int versuch = 0; vorlaeufig.name.empty() && versuch < 100; ++versuch) {
-    std::string name = VorlaeufigerName();
-    if (linkat(AT_FDCWD, ProcPfad(vorlaeufig.griff).c_str(), ordner, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      vorlaeufig.name = std::move(name);
-    else if (errno != EEXIST) return false;
+  if (vorlaeufig.name.empty() && voriger != Voriger::kVerlinkt) {
+    if (linkat(AT_FDCWD, quelle.c_str(), ordner, basis.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return gibAuf();
   }
-  if (renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return false;
+  if (vorlaeufig.name.empty() && !GibVerstecktenNamen(vorlaeufig.name, [&](const char* name) {
+        return linkat(AT_FDCWD, quelle.c_str(), ordner, name, AT_SYMLINK_FOLLOW) == 0;
+      }))
+    return gibAuf();
+  operation = "rename";
+  if (renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return gibAuf();
   vorlaeufig.name.clear();
   return true;
+}
+
+bool NimmZurueck(Vorlaeufig& vorlaeufig) {
+  const int ordner = Zahl(vorlaeufig.ordner);
+  const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
+  const bool zurueck = vorlaeufig.alt.empty() ? unlinkat(ordner, basis.c_str(), 0) == 0
+                                              : renameat(ordner, vorlaeufig.alt.c_str(), ordner, basis.c_str()) == 0;
+  if (zurueck) vorlaeufig.alt.clear();
+  return zurueck;
+}
+
+void VerwirfVorigen(Vorlaeufig& vorlaeufig) {
+  if (!vorlaeufig.alt.empty()) unlinkat(Zahl(vorlaeufig.ordner), vorlaeufig.alt.c_str(), 0);
+  vorlaeufig.alt.clear();
 }
 
 void Verwirf(Vorlaeufig& vorlaeufig) {

@@ -162,14 +162,60 @@ int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, s
   return AnStelle(datei, stelle, daten, n, WriteFile);
 }
 
-bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig) {
-  if (!MoveFileExW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.name)).c_str(),
-                   LangerPfad(vorlaeufig.ziel).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig, const char*& operation) {
+  const std::wstring ziel = LangerPfad(vorlaeufig.ziel);
+  // The file under the target's name keeps a hidden name of its own: a
+  // further link where the volume takes one, so that the target's name
+  // never stands empty, else moved there.
+  bool verschoben = false;
+  if (GetFileAttributesW(ziel.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    for (int versuch = 0; versuch < 100 && vorlaeufig.alt.empty(); ++versuch) {
+      const std::string name = VorlaeufigerName();
+      const std::wstring alt = LangerPfad(PfadImOrdner(vorlaeufig.ziel, name));
+      if (CreateHardLinkW(alt.c_str(), ziel.c_str(), nullptr)) {
+        vorlaeufig.alt = name;
+      } else if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) {
+        if (!MoveFileExW(ziel.c_str(), alt.c_str(), 0)) {
+          operation = "rename";
+          errno = WindowsFehler();
+          return false;
+        }
+        vorlaeufig.alt = name;
+        verschoben = true;
+      }
+    }
+  }
+  if (!MoveFileExW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.name)).c_str(), ziel.c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
+    operation = "rename";
     errno = WindowsFehler();
+    if (!vorlaeufig.alt.empty()) {
+      const std::wstring alt = LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.alt));
+      if (verschoben) MoveFileExW(alt.c_str(), ziel.c_str(), 0);
+      else DeleteFileW(alt.c_str());
+      vorlaeufig.alt.clear();
+    }
     return false;
   }
   vorlaeufig.name.clear();
   return true;
+}
+
+bool NimmZurueck(Vorlaeufig& vorlaeufig) {
+  const std::wstring ziel = LangerPfad(vorlaeufig.ziel);
+  const bool zurueck =
+      vorlaeufig.alt.empty()
+          ? DeleteFileW(ziel.c_str()) != 0
+          : MoveFileExW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.alt)).c_str(), ziel.c_str(),
+                        MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!zurueck) errno = WindowsFehler();
+  else vorlaeufig.alt.clear();
+  return zurueck;
+}
+
+void VerwirfVorigen(Vorlaeufig& vorlaeufig) {
+  if (!vorlaeufig.alt.empty()) DeleteFileW(LangerPfad(PfadImOrdner(vorlaeufig.ziel, vorlaeufig.alt)).c_str());
+  vorlaeufig.alt.clear();
 }
 
 void Verwirf(Vorlaeufig& vorlaeufig) {

@@ -80,6 +80,37 @@ TEST_F(Stoerfall, AusgabeAufVollemGeraet) {
   EXPECT_NE(Protokoll().find("erfolgreich gelesen"), std::string::npos);
 }
 
+// A success line that cannot be written, whatever the reason (a FIFO as the
+// log whose reader stopped after eight lines, the log a link to standard
+// output and that a pipe read the same way): status 12, and the previous
+// output stands as it was, with nothing left beside it. Many passes give
+// the reader time to go before the ninth line comes.
+TEST_F(Stoerfall, ErfolgszeileScheitertVorigeAusgabeBleibt) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX FIFOs and links";
+  struct Fall {
+    const char* name;
+    const char* befehl;  // %s: the tool
+  };
+  for (const Fall& fall : {Fall{"FIFO", "mkfifo Kragenglaetter.log && { head -n 8 Kragenglaetter.log >/dev/null & } && "
+                                        "%s; echo $? >status"},
+                           Fall{"pipe", "ln -s /dev/stdout Kragenglaetter.log && { %s; echo $? >status; } | "
+                                        "head -n 8 >/dev/null"}}) {
+    SCOPED_TRACE(fall.name);
+    Arbeitsverzeichnis ordner;
+    ordner.schreibe("gelaende.top", EinfachesGitter(60, 60));
+    ordner.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n20000\r\n");
+    ordner.schreibe("glatt.top", "vorher\r\n");
+    char befehl[512];
+    std::snprintf(befehl, sizeof befehl, fall.befehl, Pruefling().c_str());
+    ordner.schreibe("lauf.sh", std::string(befehl) + "\n");
+    ordner.starte("", true, "timeout 60 sh lauf.sh", " ");
+    EXPECT_EQ(ordner.lies("status"), "12\n");
+    EXPECT_EQ(ordner.lies("glatt.top"), "vorher\r\n");
+    for (const auto& eintrag : std::filesystem::directory_iterator(ordner.pfad()))
+      EXPECT_NE(eintrag.path().filename().string().rfind(".kragen-", 0), 0u) << eintrag.path();
+  }
+}
+
 TEST_F(Stoerfall, EingabeIstEinOrdner) {
   std::filesystem::create_directory(wd.pfad() / "ordner");
   wd.schreibe("Kragenglaetter.inp", "ordner\r\nglatt.top\r\n10\r\n10\r\n");

@@ -123,6 +123,50 @@ TEST(GlaetteKragen, CoreKeepsItsBitsEvenWhenNotFinite) {
   }
 }
 
+// The sign of every NaN the smoothing makes follows one rule, whatever the
+// compiler and machine: the first NaN operand of an operation in the
+// formula's written order, (0.25 a + 0.5 x) + 0.25 b and then c x + s w,
+// gives its sign (so a NaN x always gives its own, through c x); a NaN made
+// from numbers (infinity minus infinity, zero times infinity, as c x is
+// next to the halo, where c = 0) has it clear.
+// Elements of rows 1 (w = 1) and 2 (w = 0.9) outside the column bands, each
+// with its neighbours a and b, after one pass.
+TEST(GlaetteKragen, NaNHabenDasVorzeichenDerRegel) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Fall {
+    int j;
+    float a, x, b;
+    float erwartet;  // a NaN stands for one of that sign
+  };
+  const Fall faelle[] = {
+      {1, -kNaN, 1, kNaN, -kNaN},   {1, kNaN, 1, -kNaN, kNaN},    {1, 1, -kNaN, kNaN, -kNaN},
+      {1, kNaN, -kNaN, 1, -kNaN},   {1, kInf, 1, -kInf, kNaN},    {1, -kInf, 1, kInf, kNaN},
+      {1, 1, kInf, 1, kNaN},        {1, 1, -kInf, 1, kNaN},       {2, 1, -kInf, 1, -kInf},
+      {2, 1, -kNaN, 1, -kNaN},      {2, -kInf, 1, kInf, kNaN},    {2, kNaN, 1, 1, kNaN},
+      {2, 1, 1, -kNaN, -kNaN},      {2, kInf, 1, 1, kInf},        {1, 1, 2, 3, 2},
+  };
+  constexpr int K = 10, nx = 100, abstand = 5;
+  Gitterfelder f = Gitter(nx, 30, [](int, int) { return 1.0f; });
+  for (std::size_t n = 0; n < std::size(faelle); ++n) {
+    const int i = K + 3 + abstand * static_cast<int>(n);
+    ASSERT_LT(i + 1, nx - K);
+    f.H(i - 1, faelle[n].j) = faelle[n].a;
+    f.H(i, faelle[n].j) = faelle[n].x;
+    f.H(i + 1, faelle[n].j) = faelle[n].b;
+  }
+  GlaetteKragen(f, K, 1);
+  for (std::size_t n = 0; n < std::size(faelle); ++n) {
+    const Fall& fall = faelle[n];
+    const float wert = f.H(K + 3 + abstand * static_cast<int>(n), fall.j);
+    EXPECT_EQ(std::isnan(wert), std::isnan(fall.erwartet)) << "case " << n << ": " << wert;
+    EXPECT_EQ(std::signbit(wert), std::signbit(fall.erwartet)) << "case " << n << ": " << wert;
+    if (!std::isnan(fall.erwartet)) {
+      EXPECT_EQ(wert, fall.erwartet) << "case " << n;
+    }
+  }
+}
+
 TEST(GlaetteKragen, HaloRepeatsNearestInteriorAfterEveryPass) {
   for (const int P : {1, 4}) {
     SCOPED_TRACE(P);

@@ -47,7 +47,46 @@ TEST_F(Ersetzung, ErstNachErsetzeStehtDieNeueDatei) {
     aus.ersetze();
     EXPECT_FALSE(aus.offen());
     EXPECT_EQ(wd.lies("aus.top"), "neu\r\n");
+    // The previous file beside it, until the run confirms.
+    ASSERT_EQ(Auflistung().size(), 2u);
+    aus.bestaetige();
     EXPECT_EQ(Auflistung(), std::set<std::string>{"aus.top"});
+  }
+  ErlaubeUnbenannteDateien(true);
+}
+
+// An output put in place whose run does not confirm it (the success line
+// could not be written) gives way to what stood there before: the previous
+// file, with its bytes and its identity, or none; whether the output had a
+// name of its own or none, and whether it is taken back or the run simply
+// ends.
+TEST_F(Ersetzung, UnbestaetigtKommtDasVorigeZurueck) {
+  for (const bool unbenannt : {true, false}) {
+    for (const bool vorher : {true, false}) {
+      for (const bool ausdruecklich : {true, false}) {
+        SCOPED_TRACE(std::to_string(unbenannt) + std::to_string(vorher) + std::to_string(ausdruecklich));
+        ErlaubeUnbenannteDateien(unbenannt);
+        fs::remove(wd.pfad() / "aus.top");
+        if (vorher) wd.schreibe("aus.top", "alt\r\n");
+        const auto knoten = vorher ? fs::hard_link_count(wd.pfad() / "aus.top") : 0;
+        {
+          Ausgabedatei aus;
+          ASSERT_TRUE(aus.oeffneZumErsetzen(pfad("aus.top")));
+          aus.schreibeSatz("neu");
+          aus.ersetze();
+          EXPECT_EQ(wd.lies("aus.top"), "neu\r\n");
+          if (ausdruecklich) {
+            EXPECT_TRUE(aus.nimmZurueck());
+          }
+        }
+        EXPECT_EQ(wd.gibt("aus.top"), vorher);
+        if (vorher) {
+          EXPECT_EQ(wd.lies("aus.top"), "alt\r\n");
+          EXPECT_EQ(fs::hard_link_count(wd.pfad() / "aus.top"), knoten);
+        }
+        EXPECT_EQ(Auflistung().size(), vorher ? 1u : 0u);
+      }
+    }
   }
   ErlaubeUnbenannteDateien(true);
 }
@@ -75,6 +114,7 @@ TEST_F(Ersetzung, LangeNamenWerdenErsetztNichtUeberschrieben) {
       ASSERT_TRUE(aus.oeffneZumErsetzen(pfad(name)));
       aus.schreibeSatz("neu");
       aus.ersetze();
+      aus.bestaetige();
       EXPECT_EQ(wd.lies(name), "neu\r\n");
       for (const std::string& rest : ::Auflistung(fs::path(pfad(name)).parent_path()))
         EXPECT_NE(rest.rfind(".kragen-", 0), 0u) << rest;

@@ -51,6 +51,7 @@ TEST(SchreibeTopDatei, GeaenderteEingabeWirdNichtKopiert) {
       ASSERT_TRUE(ausgabe.oeffneZumErsetzen((wd.pfad() / "glatt.top").string()));
       SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.beginn, kopf.nKopfzeilen, 1}, felder, ausgabe);
       ausgabe.ersetze();
+      ausgabe.bestaetige();
     });
 
     EXPECT_EQ(ausgang.status, 12);
