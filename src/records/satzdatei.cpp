@@ -219,6 +219,13 @@ Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
     const std::size_t n = ende_ - anfang_;
     const char* datenEnde = DatenEnde(anfang, anfang + n);
     const char* lf = NaechstesLf(datenEnde, anfang + n);
+    // What is read of the record so far, up to the next LF or all of it; a
+    // CR before the LF does not count.
+    const std::size_t bisher = lang_.size() + static_cast<std::size_t>((lf ? lf : anfang + n) - anfang);
+    if (zuLang(bisher)) {
+      fehlernummer_ = EFBIG;
+      return Satzstatus::Lesefehler;
+    }
     if (lf || eof_) {
       if (!lf && n == 0 && lang_.empty()) return Satzstatus::Dateiende;
       daten = {anfang, static_cast<std::size_t>(datenEnde - anfang)};

@@ -119,7 +119,8 @@ class Eingabedatei : public OffeneDatei {
     const char* ende = puffer_.data() + ende_;
     const char* datenEnde = DatenEnde(anfang, ende, letzter_.size());
     const char* lf = NaechstesLf(datenEnde, ende);
-    if (!lf || zurueck_ || !lang_.empty()) return naechsterSatzLangsam(satz);
+    if (!lf || zurueck_ || !lang_.empty() || zuLang(static_cast<std::size_t>(lf - anfang)))
+      return naechsterSatzLangsam(satz);
     anfang_ = static_cast<std::size_t>(lf + 1 - puffer_.data());
     ++satznummer_;
     const std::string_view daten(anfang, static_cast<std::size_t>(datenEnde - anfang));
@@ -127,6 +128,11 @@ class Eingabedatei : public OffeneDatei {
     satz = daten;
     return Satzstatus::Da;
   }
+
+  // A record longer than this many bytes (a CR before its LF aside) fails
+  // as a read (EFBIG) once that many are read, without reading on: for a
+  // file whose records nobody can use beyond a length, such as names.
+  void begrenze(std::size_t laengsterSatz) { laengsterSatz_ = laengsterSatz; }
 
   // The record just taken is taken again by the next naechsterSatz, for a
   // reader that looked at it and hands it on to another.
@@ -186,6 +192,9 @@ class Eingabedatei : public OffeneDatei {
   std::int64_t satznummer_ = 0;
   std::int64_t gelesen_ = 0;  // bytes read from the file
   int fehlernummer_ = 0;
+  std::size_t laengsterSatz_ = ~std::size_t{0};
+  // n bytes of a record before its LF, a CR among them, are too many.
+  bool zuLang(std::size_t n) const { return n > laengsterSatz_ && n - laengsterSatz_ > 1; }
   bool text_ = false;  // reading a text, not a file
   Dateikennung kennung_;
   Inhaltssumme summe_;             // of the bytes before gefuettert_

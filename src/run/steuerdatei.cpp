@@ -67,8 +67,19 @@ std::optional<Fehlerzeile> LeseSteuerdatei(const Arbeitsordner& ordner, Protokol
                                            Steuerwerte& werte) {
   const std::string steuerdatei = ordner.datei(kSteuerdatei);
   if (!Existiert(steuerdatei)) return protokoll.fehler({kNichtDa});
+  // Told before opening: a FIFO without a writer would not even open, and a
+  // device may never end its first record.
+  if (const std::string art = Nichtdateiart(steuerdatei); !art.empty()) {
+    Laufzeitfehler fehler = Dateifehler(steuerdatei, "open", 0, "opening the control file");
+    fehler.grund = "the control file must be a regular file, not " + art;
+    throw fehler;
+  }
   Eingabedatei datei;
   if (!datei.oeffne(steuerdatei)) throw Dateifehler(steuerdatei, "open", errno, "opening the control file");
+  // No name any system takes is longer (Windows: 32767 characters of two
+  // bytes at most); a longer record is no name and no number, and is not
+  // read on.
+  datei.begrenze(kLaengsterSteuersatz);
 
   // The log is emptied before its first line, and only once it is known
   // not to be the input or the output: as soon as their names are read.

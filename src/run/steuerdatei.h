@@ -16,6 +16,9 @@
 
 inline constexpr const char* kSteuerdatei = "Kragenglaetter.inp";
 inline constexpr const char* kProtokoll = "Kragenglaetter.log";
+// The longest record of the control file that is read: more than any name
+// a system takes.
+inline constexpr std::size_t kLaengsterSteuersatz = std::size_t{1} << 16;
 // The FEHLER line of an output that would destroy one of the run's files.
 inline constexpr const char* kGleich = "FEHLER: input = output unzul\xE4ssig";
 

@@ -102,10 +102,11 @@ bool FuehrtZurDatei(const std::string& name, std::FILE* datei);
 // name is a regular file by that name alone: no symbolic link, no further
 // hard link, no device, FIFO or folder.
 bool IstEigeneDatei(const std::string& name);
-// name leads to something that cannot be read again from its start: a pipe,
-// a FIFO, a terminal or another device, a folder; false for a regular file
-// (or a disk) and where name leads to nothing.
-bool NurEinmalLesbar(const std::string& name);
+// What name leads to where that is no file that can be read from its start
+// again and again: "a folder", "a FIFO or pipe", "a terminal", "a device",
+// "a socket"; empty for a regular file (or a disk) and where name leads to
+// nothing.
+std::string Nichtdateiart(const std::string& name);
 
 // A temporary file beside a target, which takes the target's place in one
 // step once it is complete. Where the system allows (Linux), it has no name

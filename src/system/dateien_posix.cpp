@@ -76,8 +76,9 @@ bool GleicherOrdner(int a, int b) {
 #ifdef STATX_MNT_ID
   struct statx sa, sb;
   constexpr unsigned kFelder = STATX_INO | STATX_MNT_ID;
+  // A mount id of 0 is none: an emulator may pass the call on without it.
   if (statx(a, "", AT_EMPTY_PATH, kFelder, &sa) != 0 || statx(b, "", AT_EMPTY_PATH, kFelder, &sb) != 0 ||
-      !(sa.stx_mask & STATX_MNT_ID) || !(sb.stx_mask & STATX_MNT_ID))
+      !(sa.stx_mask & STATX_MNT_ID) || !(sb.stx_mask & STATX_MNT_ID) || sa.stx_mnt_id == 0)
     return false;
   return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor && sa.stx_ino == sb.stx_ino &&
          sa.stx_mnt_id == sb.stx_mnt_id;
@@ -458,10 +459,18 @@ void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) 
 #endif
 }
 
-bool NurEinmalLesbar(const std::string& name) {
+std::string Nichtdateiart(const std::string& name) {
   struct stat st;
-  return name.find('\0') == std::string::npos && stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-         !S_ISBLK(st.st_mode);
+  if (name.find('\0') != std::string::npos || stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) ||
+      S_ISBLK(st.st_mode))
+    return "";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO or pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const bool terminal = fd >= 0 && isatty(fd);
+  if (fd >= 0) close(fd);
+  return terminal ? "a terminal" : "a device";
 }
 
 bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {

@@ -298,17 +298,20 @@ Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
   return einfach ? Dateiart::Einfach : Dateiart::Anders;
 }
 
-bool NurEinmalLesbar(const std::string& name) {
-  if (name.find('\0') != std::string::npos) return false;
-  if (IstGeraetename(name)) return true;
+std::string Nichtdateiart(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return "";
+  if (IstGeraetename(name)) return "a device";
   HANDLE griff = CreateFileW(Breit(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (griff == INVALID_HANDLE_VALUE) return false;
+  if (griff == INVALID_HANDLE_VALUE) return "";
   BY_HANDLE_FILE_INFORMATION info;
-  const bool datei = GetFileType(griff) == FILE_TYPE_DISK && GetFileInformationByHandle(griff, &info) &&
-                     !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  const DWORD art = GetFileType(griff);
+  const bool gelesen = GetFileInformationByHandle(griff, &info) != 0;
   CloseHandle(griff);
-  return !datei;
+  if (art == FILE_TYPE_PIPE) return "a FIFO or pipe";
+  if (art == FILE_TYPE_CHAR) return "a device";
+  if (gelesen && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return "a folder";
+  return art == FILE_TYPE_DISK && gelesen ? "" : "a device";
 }
 
 bool Beschreibbar(const std::string& name) {

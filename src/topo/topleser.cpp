@@ -144,10 +144,10 @@ Laufzeitfehler GeaenderteEingabe(const std::string& name, std::string ort) {
 Topleser::Topleser(const std::string& name) : name_(name) {
   constexpr const char* kOrt = "LeseTopDatei, opening the topography file";
   // Told before opening: a FIFO without a writer would not even open.
-  if (NurEinmalLesbar(name)) {
+  if (const std::string art = Nichtdateiart(name); !art.empty()) {
     Laufzeitfehler fehler = Dateifehler(name, "open", 0, kOrt);
-    fehler.grund = "the topography file is read twice and must be a file that can be read again, "
-                   "not a pipe, a FIFO or a terminal";
+    fehler.grund = "the topography file is read twice and must be a regular file that can be read again, "
+                   "not " + art;
     throw fehler;
   }
   if (!datei_.oeffne(name)) throw Dateifehler(name, "open", errno, kOrt);

@@ -139,8 +139,44 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"Bytereihenfolgemarke", "\xEF\xBB\xBF" + kOk + "12\r\n15\r\n",
              Echo("gelaende.top", "glatt.top", "12", "15") + Protokollzeilen({kZuGross})},
         Fall{"ZehnUndZehn", kOk + "10\r\n10\r\n",
-             Echo("gelaende.top", "glatt.top", "10", "10") + Protokollzeilen({kZuGross})}),
+             Echo("gelaende.top", "glatt.top", "10", "10") + Protokollzeilen({kZuGross})},
+        // No name any system takes is longer than 64 KiB, nor any number's record.
+        Fall{"NameLaengerAlsJederName", std::string(65537, 'n') + "\r\nglatt.top\r\n12\r\n15\r\n",
+             Protokollzeilen({"FEHLER in Datei Kragenglaetter.inp: Ung\xFCltiges Datenformat f\xFCr Dateinamen"})},
+        Fall{"NameOhneZeilenende", std::string(200000, '\0'),
+             Protokollzeilen({"FEHLER in Datei Kragenglaetter.inp: Ung\xFCltiges Datenformat f\xFCr Dateinamen"})},
+        Fall{"ZahlsatzLaengerAlsJederName", kOk + std::string(65537, ' ') + "12\r\n15\r\n", Protokollzeilen({kGanzzahl})},
+        Fall{"NameSoLangWieJederName", std::string(65536, 'n') + "\r\nglatt.top\r\n12\r\n15\r\n",
+             Echo(std::string(65536, 'n'), "glatt.top", "12", "15") +
+                 Protokollzeilen({"FEHLER: Datei " + std::string(65536, 'n') + " existiert nicht"})}),
     [](const testing::TestParamInfo<Fall>& info) { return info.param.name; });
+
+// A control file that is no regular file is refused at once with status
+// 12, not waited on for ever (a FIFO nobody writes into) nor read on without
+// end (a device).
+TEST(SteuerdateiArt, KeineGewoehnlicheDateiWirdAbgewiesen) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX file kinds";
+  struct Fall {
+    const char* name;
+    const char* art;
+  };
+  for (const Fall& fall : {Fall{"fifo", "a FIFO or pipe"}, Fall{"/dev/zero", "a device"}, Fall{"ordner", "a folder"}}) {
+    Arbeitsverzeichnis wd;
+    const auto steuer = wd.pfad() / "Kragenglaetter.inp";
+    if (std::string(fall.name) == "fifo") {
+      ASSERT_EQ(mkfifo(steuer.c_str(), 0600), 0);
+    } else if (std::string(fall.name) == "ordner") {
+      std::filesystem::create_directory(steuer);
+    } else {
+      std::filesystem::create_symlink(fall.name, steuer);
+    }
+    const Laufergebnis lauf = wd.starte("", true, "timeout 20 " + Pruefling());
+    EXPECT_EQ(lauf.status, 12) << fall.name << "\n" << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find(std::string("must be a regular file, not ") + fall.art), std::string::npos)
+        << lauf.fehler;
+    EXPECT_EQ(wd.lies("Kragenglaetter.log"), "") << fall.name;
+  }
+}
 
 TEST(SteuerdateiAlias, VerknuepfungenAufDieEingabeWerdenAbgewiesen) {
   for (const bool symbolisch : {true, false}) {
