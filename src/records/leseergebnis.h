@@ -20,11 +20,13 @@ struct Leseergebnis {
   int fehlernummer = 0;                  // errno when reading the file failed
 };
 
-// Takes the next record into satz; at the end of the file or when reading
-// fails, records that in ergebnis and returns false.
+// Takes the next record into satz (see Eingabedatei::naechsterSatz for kopf
+// and rest); at the end of the file or when reading fails, records that in
+// ergebnis and returns false.
 void MerkeKeinenSatz(const Eingabedatei& datei, Satzstatus status, Leseergebnis& ergebnis);
-inline bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis) {
-  const Satzstatus status = datei.naechsterSatz(satz);
+inline bool NimmSatz(Eingabedatei& datei, std::string_view& satz, Leseergebnis& ergebnis,
+                     std::size_t kopf = Eingabedatei::kGanz, const Eingabedatei::Satzrest* rest = nullptr) {
+  const Satzstatus status = datei.naechsterSatz(satz, kopf, rest);
   if (status == Satzstatus::Da) return true;
   MerkeKeinenSatz(datei, status, ergebnis);
   return false;

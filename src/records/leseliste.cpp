@@ -252,6 +252,11 @@ Leseergebnis Listenleser::lies(std::span<const Ziel> ziele) {
     spur_->schraegstrich = false;
     spur_->ersterSatz.clear();
   }
+  // A record read for nothing is not held, however long.
+  if (ziele.empty()) {
+    NimmSatz(datei_, satz_, ergebnis_, 0);
+    return ergebnis_;
+  }
   if (!naechsterSatz()) return ergebnis_;
   bool komma = true;
   for (const Ziel& ziel : ziele) {

@@ -204,7 +204,7 @@ const char* DatenEnde(const char* p, const char* ende, std::size_t vermutet) {
   return DatenEnde(p, ende);
 }
 
-Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
+Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz, std::size_t kopf, const Satzrest* rest) {
   if (zurueck_) {
     zurueck_ = false;
     ++satznummer_;
@@ -213,27 +213,41 @@ Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
   }
   if (!datei_ && !text_) return Satzstatus::Dateiende;
   lang_.clear();
+  // Data the buffer lets go of before the record ends: held up to kopf,
+  // the rest handed on. A CR ends the data; what follows it up to the LF
+  // is dropped.
+  bool begonnen = false, datenZuEnde = false;
+  std::size_t bisher = 0;  // bytes of the record let go of, up to the buffer's
+  const auto gibWeiter = [&](const char* p, std::size_t n) {
+    const std::size_t halten = std::min(n, kopf - lang_.size());
+    lang_.append(p, halten);
+    if (n > halten && rest) (*rest)(lang_, {p + halten, n - halten});
+  };
   std::string_view daten;
   for (;;) {
     const char* anfang = puffer_.data() + anfang_;
     const std::size_t n = ende_ - anfang_;
     const char* datenEnde = DatenEnde(anfang, anfang + n);
     const char* lf = NaechstesLf(datenEnde, anfang + n);
-    // What is read of the record so far, up to the next LF or all of it; a
-    // CR before the LF does not count.
-    const std::size_t bisher = lang_.size() + static_cast<std::size_t>((lf ? lf : anfang + n) - anfang);
-    if (zuLang(bisher)) {
+    if (zuLang(bisher + static_cast<std::size_t>((lf ? lf : anfang + n) - anfang))) {
       fehlernummer_ = EFBIG;
       return Satzstatus::Lesefehler;
     }
     if (lf || eof_) {
-      if (!lf && n == 0 && lang_.empty()) return Satzstatus::Dateiende;
-      daten = {anfang, static_cast<std::size_t>(datenEnde - anfang)};
+      if (!lf && n == 0 && !begonnen) return Satzstatus::Dateiende;
+      const auto laenge = datenZuEnde ? 0 : static_cast<std::size_t>(datenEnde - anfang);
+      if (begonnen) {
+        gibWeiter(anfang, laenge);
+        daten = lang_;
+      } else {
+        daten = {anfang, std::min(laenge, kopf)};
+        if (laenge > kopf && rest) (*rest)(daten, {anfang + kopf, laenge - kopf});
+      }
       anfang_ = lf ? static_cast<std::size_t>(lf + 1 - puffer_.data()) : ende_;
       break;
     }
     // Keep the unfinished record and read on; a record longer than the
-    // buffer is collected in lang_.
+    // buffer is let go of piece by piece.
     if (anfang_ > 0) {
       fuettereBis(position());
       rueckeNachVorn(anfang, n);
@@ -241,18 +255,13 @@ Satzstatus Eingabedatei::naechsterSatzLangsam(std::string_view& satz) {
       ende_ = n;
     } else if (ende_ == puffer_.size()) {
       fuettereBis(gelesen_);
-      lang_.append(puffer_.data(), ende_);
+      if (!datenZuEnde) gibWeiter(anfang, static_cast<std::size_t>(datenEnde - anfang));
+      datenZuEnde = datenZuEnde || datenEnde < anfang + n;
+      begonnen = true;
+      bisher += ende_;
       ende_ = 0;
     }
     if (!fuelle()) return Satzstatus::Lesefehler;
-  }
-  // A record begun in lang_ ends at a CR there, or goes on here.
-  if (!lang_.empty()) {
-    if (const void* cr = std::memchr(lang_.data(), '\r', lang_.size()))
-      lang_.resize(static_cast<std::size_t>(static_cast<const char*>(cr) - lang_.data()));
-    else
-      lang_.append(daten);
-    daten = lang_;
   }
   ++satznummer_;
   letzter_ = daten;
@@ -478,6 +487,42 @@ void Ausgabedatei::haengeAn(const char* daten, std::size_t n) {
       if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
   }
 }
+
+void Ausgabedatei::haengeRohAn(const char* daten, std::size_t n) {
+  if (n > puffer_.size() - belegt_) {
+    if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+    if (n > puffer_.size()) {
+      if (const int fehler = gibWeiter(daten, n)) scheitere(fehler, "write", "writing a record");
+      return;
+    }
+  }
+  std::memcpy(puffer_.data() + belegt_, daten, n);
+  belegt_ += n;
+}
+
+void Ausgabedatei::beginneStueckweise() {
+  if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
+  offeneBlanks_ = 0;
+}
+
+void Ausgabedatei::schreibeStueck(std::string_view text) {
+  const std::size_t letztes = text.find_last_not_of(' ');
+  if (letztes == std::string_view::npos) {
+    offeneBlanks_ += text.size();
+    return;
+  }
+  while (offeneBlanks_ > 0) {
+    const std::size_t n = std::min<std::size_t>(offeneBlanks_, 256);
+    char* p = platz(n);
+    std::memset(p, ' ', n);
+    belegt_ += n;
+    offeneBlanks_ -= n;
+  }
+  haengeRohAn(text.data(), letztes + 1);
+  offeneBlanks_ = text.size() - letztes - 1;
+}
+
+void Ausgabedatei::beendeStueckweise() { haengeRohAn("\r\n", 2); }
 
 void Ausgabedatei::belegeRaum(std::uint64_t bytes) {
   if (datei_ && vorlaeufig_.da() && stelle() == 0) raumBelegt_ = BelegeRaum(datei_, bytes);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -110,17 +111,27 @@ class Eingabedatei : public OffeneDatei {
   const Dateikennung& kennung() const { return kennung_; }
   bool unveraendert() const;
 
-  // Takes the next record. On Da, satz holds its data until the next call;
-  // on Lesefehler, fehlernummer() holds the errno.
-  Satzstatus naechsterSatz(std::string_view& satz) {
+  // What becomes of the data of a record beyond the bytes a take holds:
+  // handed on in pieces as they are read, after the bytes held (kopf),
+  // which are all there by the first piece.
+  using Satzrest = std::function<void(std::string_view kopf, std::string_view stueck)>;
+  static constexpr std::size_t kGanz = ~std::size_t{0};
+
+  // Takes the next record. On Da, satz holds its data until the next call,
+  // or its first `kopf` bytes, where it has more: the rest then goes to
+  // rest, piece by piece, or nowhere, so that a record of any length takes
+  // no more memory than the buffer and kopf. On Lesefehler, fehlernummer()
+  // holds the errno.
+  Satzstatus naechsterSatz(std::string_view& satz, std::size_t kopf = kGanz, const Satzrest* rest = nullptr) {
     // Inline for the usual case, a whole record in the buffer: grids have
     // millions of records.
     const char* anfang = puffer_.data() + anfang_;
     const char* ende = puffer_.data() + ende_;
     const char* datenEnde = DatenEnde(anfang, ende, letzter_.size());
     const char* lf = NaechstesLf(datenEnde, ende);
-    if (!lf || zurueck_ || !lang_.empty() || zuLang(static_cast<std::size_t>(lf - anfang)))
-      return naechsterSatzLangsam(satz);
+    if (!lf || zurueck_ || !lang_.empty() || zuLang(static_cast<std::size_t>(lf - anfang)) ||
+        static_cast<std::size_t>(datenEnde - anfang) > kopf)
+      return naechsterSatzLangsam(satz, kopf, rest);
     anfang_ = static_cast<std::size_t>(lf + 1 - puffer_.data());
     ++satznummer_;
     const std::string_view daten(anfang, static_cast<std::size_t>(datenEnde - anfang));
@@ -172,7 +183,7 @@ class Eingabedatei : public OffeneDatei {
 
  private:
   int schliesseStill() override;  // and lets go of the buffers
-  Satzstatus naechsterSatzLangsam(std::string_view& satz);
+  Satzstatus naechsterSatzLangsam(std::string_view& satz, std::size_t kopf, const Satzrest* rest);
   void rueckeNachVorn(const char* anfang, std::size_t n);  // the n unread bytes at anfang
   bool fuelle();
   // Nothing buffered or taken back; the next record is number satznummer + 1
@@ -187,7 +198,7 @@ class Eingabedatei : public OffeneDatei {
   std::size_t anfang_ = 0, ende_ = 0;  // unread bytes are puffer_[anfang_, ende_)
   bool eof_ = false;
   bool zurueck_ = false;
-  std::string lang_;  // a record that did not fit the buffer
+  std::string lang_;  // a record that did not fit the buffer, or the bytes of it held
   std::string_view letzter_;
   std::int64_t satznummer_ = 0;
   std::int64_t gelesen_ = 0;  // bytes read from the file
@@ -301,6 +312,14 @@ class Ausgabedatei : public OffeneDatei {
   // and the last of those records in one write, from where it lies.
   void schreibeSaetze(const char* saetze, std::span<const Satzmass> masse);
 
+  // A record too long to be built in place, written in pieces through the
+  // buffer: its bytes without the blanks at its end, then CR LF. Its start
+  // hands over what is buffered, as platz() would for a record longer than
+  // the room left.
+  void beginneStueckweise();
+  void schreibeStueck(std::string_view text);
+  void beendeStueckweise();
+
   // Appends bytes built elsewhere, records with their CR LF, mostly from
   // where they lie, in whole pieces at offsets that are multiples of their
   // size; for a copy whose failures are never told, so a failing write may
@@ -324,6 +343,7 @@ class Ausgabedatei : public OffeneDatei {
   int leere();  // writes the buffer out; errno on failure, else 0
   char* platzNachDemLeeren(std::size_t n);  // platz when the buffer lacks room
   int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
+  void haengeRohAn(const char* daten, std::size_t n);  // through the buffer, or past it when it is long
   int schliesseDatei();  // writes out and closes; errno of the first failure
   void verwirf();  // removes a temporary file that did not take its place
   bool bereite(const std::string& name);  // before every open
@@ -338,4 +358,5 @@ class Ausgabedatei : public OffeneDatei {
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
   bool raumBelegt_ = false;             // room taken ahead, still beyond the end
   bool ersetzt_ = false;                // in place, not yet confirmed
+  std::size_t offeneBlanks_ = 0;        // of a record written in pieces, not yet written
 };

@@ -30,11 +30,24 @@ std::string_view OhneEndblanks(std::string_view text) {
 }
 
 Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Ausgabedatei& ausgabe, std::int64_t n) {
-  std::string cZeile(kTextlaenge, ' ');
+  // A record longer than this goes through in pieces, never held whole.
+  constexpr std::size_t kKopf = std::size_t{1} << 16;
+  bool stueckweise = false;
+  const Eingabedatei::Satzrest rest = [&](std::string_view kopf, std::string_view stueck) {
+    if (!stueckweise) {
+      stueckweise = true;
+      ausgabe.beginneStueckweise();
+      ausgabe.schreibeStueck(kopf);
+    }
+    ausgabe.schreibeStueck(stueck);
+  };
   for (std::int64_t k = 0; k < n; ++k) {
-    const Leseergebnis ergebnis = LeseTextsatz(datei, cZeile);
-    if (ergebnis.ausgang != Leseergebnis::Normal) return ergebnis;
-    SchreibeTextsatz(ausgabe, OhneEndblanks(cZeile));
+    Leseergebnis ergebnis;
+    std::string_view satz;
+    stueckweise = false;
+    if (!NimmSatz(datei, satz, ergebnis, kKopf, &rest)) return ergebnis;
+    if (stueckweise) ausgabe.beendeStueckweise();
+    else SchreibeTextsatz(ausgabe, OhneEndblanks(satz));
   }
   return {};
 }

@@ -22,7 +22,8 @@ inline void SchreibeTextsatz(Ausgabedatei& datei, std::string_view text) {
 // The text without its trailing blanks (the space character only).
 std::string_view OhneEndblanks(std::string_view text);
 
-// The next n records of datei copied to ausgabe, each read whole and
-// written without its trailing blanks; the outcome of the read that ended
-// the copy early, or a normal one. A failing write throws.
+// The next n records of datei copied to ausgabe, each without its trailing
+// blanks, and one of any length without being held whole; the outcome of
+// the read that ended the copy early, or a normal one. A failing write
+// throws.
 Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Ausgabedatei& ausgabe, std::int64_t n);

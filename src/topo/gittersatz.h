@@ -24,6 +24,11 @@ struct Gitterwerte {
   float ydx = 0, ydy = 0, h = 0;
 };
 
+// The bytes of a grid record that are held: its five values must stand in
+// its first 36 columns, the rest is copied as it stands, and a diagnostic
+// shows a window of it anyway; so a longer record goes through in pieces.
+inline constexpr std::size_t kGittersatzKopf = std::size_t{1} << 16;
+
 // The indices of the first grid record, from which the others count.
 struct Indexbeginn {
   std::int64_t x0 = 0, y0 = 0;

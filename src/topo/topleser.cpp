@@ -52,7 +52,7 @@ Indexbeginn LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& feld
   for (std::int64_t k = 0, i = 0, j = 0; k < anzahl; ++k) {
     std::string_view satz;
     Leseergebnis ergebnis;
-    if (!NimmSatz(datei, satz, ergebnis))
+    if (!NimmSatz(datei, satz, ergebnis, kGittersatzKopf))
       throw Lesefehler(datei, ergebnis, "LeseTopDatei, grid record of " + Punkt(i, j));
     // The form the tool writes is read in place; any other goes through the
     // free-format reader and the checks, which name what is wrong.
@@ -106,7 +106,7 @@ void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t Ny
 
   std::string_view satz;
   Leseergebnis ergebnis;
-  while (NimmSatz(datei, satz, ergebnis)) {
+  while (NimmSatz(datei, satz, ergebnis, kGittersatzKopf)) {
     if (IstLeer(satz)) continue;
     const Gitterbefund befund = PruefeNachDemGitter(satz, x0, y0 + NyGespeichert + 2);
     if (!befund.ok) throw Gitterfehler(datei, datei.satznummer(), befund, "after the last point");

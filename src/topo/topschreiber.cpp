@@ -37,15 +37,38 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
   Zeilenanfang zeilenanfang;
   // The point of record k, counted along rather than divided out.
   auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
+  // A record longer than kGittersatzKopf goes through in pieces: its prefix
+  // and the rest of its head first, then the pieces as they are read.
+  bool stueckweise = false;
+  const Eingabedatei::Satzrest rest = [&](std::string_view kopf, std::string_view stueck) {
+    if (!stueckweise) {
+      stueckweise = true;
+      ausgabe.beginneStueckweise();
+      char prefix[nZeilenanfang];
+      zeilenanfang.formatiere(prefix, ix, iy, ydx[k], ydy[k], hoehe[k]);
+      if (FeldMitSternen(prefix))
+        throw Sternenfehler(std::string(prefix, nZeilenanfang) + std::string(kopf.substr(nZeilenanfang)),
+                            eingabe.name(), eingabe.satznummer() + 1, ix, iy);
+      ausgabe.schreibeStueck({prefix, nZeilenanfang});
+      ausgabe.schreibeStueck(kopf.substr(nZeilenanfang));
+    }
+    ausgabe.schreibeStueck(stueck);
+  };
   for (; k < anzahl; ++k) {
     if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, anzahl);
     std::string_view satz;
     Leseergebnis ergebnis;
-    if (!NimmSatz(eingabe, satz, ergebnis)) throw FehlerBeimWiederlesen(eingabe, ergebnis, kGitterSchreiben);
-    char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
-    const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
-    if (FeldMitSternen(zeile)) throw Sternenfehler({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
-    ausgabe.schliesseSatzAb(laenge);
+    stueckweise = false;
+    if (!NimmSatz(eingabe, satz, ergebnis, kGittersatzKopf, &rest))
+      throw FehlerBeimWiederlesen(eingabe, ergebnis, kGitterSchreiben);
+    if (stueckweise) {
+      ausgabe.beendeStueckweise();
+    } else {
+      char* zeile = ausgabe.platz(std::max(satz.size(), nZeilenanfang) + 2);
+      const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
+      if (FeldMitSternen(zeile)) throw Sternenfehler({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
+      ausgabe.schliesseSatzAb(laenge);
+    }
     if (++ix == breite) {
       ix = 0;
       ++iy;

@@ -249,6 +249,57 @@ TEST_F(Stoerfall, SpeicherBleibtInDerRegelBeiJederThreadzahl) {
   EXPECT_EQ(wd.lies("glatt.top"), ausgabe);
 }
 
+// Records of any length go through without being held whole: a text record
+// of the header and grid records in the collar and in the core, each with a
+// rest of 48 MiB, under a limit of address space that holds the rule's
+// memory and not one of them; the output is that of the same file without
+// the rests, each copied back where it stood.
+TEST_F(Stoerfall, LangeSaetzeBleibenInDerRegel) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take memory and address space of their own";
+#endif
+  if (UnterWine()) GTEST_SKIP() << "Linux memory accounting";
+  const int nx = 100, ny = 80;
+  const std::string kurz = Topdatei{nx, ny, 2, -1, -1, {}, [](int ix, int iy) {
+                             return FesterPunkt(ix, iy, "1000.", "2500.", std::to_string(100 + ix % 7) + ".5", " 3");
+                           }}.text();
+  const std::string rest = " " + std::string(48 << 20, 'r') + std::string(70000, ' ');
+    // Header record 2, the records with the indices (3, 5) in the collar and
+  // (50, 40) in the core.
+  const auto satzende = [&](const std::string& text, int nach) {
+    std::size_t stelle = 0;
+    for (int n = 0; n <= nach; ++n) stelle = text.find("\r\n", stelle) + 2;
+    return stelle - 2;
+  };
+  const std::size_t kopf = Standardkopf(nx, ny, 2).size();
+  // Where the record that follows the line end satzanfang begins with ends.
+  const auto satzMit = [](const std::string& text, const std::string& satzanfang, std::size_t ab) {
+    return text.find("\r\n", text.find(satzanfang, ab) + 2);
+  };
+  std::string lang = kurz;
+  for (const std::string& anfang : {std::string("\r\n  50  40 "), std::string("\r\n   3   5 ")})
+    lang.insert(satzMit(lang, anfang, kopf), rest);
+  lang.insert(satzende(lang, 1), rest);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  wd.schreibe("gelaende.top", kurz);
+  ASSERT_EQ(wd.starte("", true, Pruefling(), "--threads 1").status, 0);
+  std::string erwartet = wd.lies("glatt.top");
+  const std::string getrimmt = rest.substr(0, rest.find_last_not_of(' ') + 1);
+  const std::size_t ausKopf = satzende(erwartet, 9);
+  for (const std::string& anfang : {std::string("\r\n  50  40 "), std::string("\r\n   3   5 ")})
+    erwartet.insert(satzMit(erwartet, anfang, ausKopf), getrimmt);
+  erwartet.insert(satzende(erwartet, 1), getrimmt);
+  wd.schreibe("gelaende.top", lang);
+  const long regelKB = 16L * (nx + 2) * (ny + 2) / 1024 + 32 * 1024;
+  for (const char* threads : {"--threads 1", "--threads 4"}) {
+    std::filesystem::remove(wd.pfad() / "glatt.top");
+    const Laufergebnis eng =
+        wd.starte("", true, "ulimit -v " + std::to_string(regelKB + 40 * 1024) + " && " + Pruefling(), threads);
+    EXPECT_EQ(eng.status, 0) << threads << "\n" << eng.fehler;
+    EXPECT_TRUE(wd.lies("glatt.top") == erwartet) << threads;
+  }
+}
+
 // Under any limit of address space a run ends with its success or the
 // memory diagnostic, never by abort, and leaves no file beside its output.
 // Just below the least that suffices, the fields fit and something after

@@ -58,3 +58,38 @@ TEST(OhneEndblanks, DropsOnlyTrailingSpaces) {
 }
 
 }  // namespace
+
+// Records of any length are copied without being held whole: through
+// pieces, the blanks at their end dropped wherever the pieces are cut, a CR
+// ending the data, and the checksum of what was read the same as whole.
+TEST(KopiereTextsaetze, LangeSaetzeStueckweise) {
+  const std::size_t k = std::size_t{1} << 16;
+  const std::string saetze[] = {
+      std::string(200000, 'a') + std::string(70000, ' ') + "b" + std::string(100, ' '),
+      std::string(100000, 'x') + "\r" + std::string(100000, 'y'),
+      std::string(150000, ' '),
+      std::string(k - 1, 'z') + "  ",
+      std::string(k, 'q') + std::string(k, ' ') + "r",
+      "kurz  ",
+      std::string(3 * k, 'e'),  // the last, without a line end
+  };
+  std::string datei;
+  for (const std::string& satz : saetze) datei += satz + (&satz == &saetze[6] ? "" : "\r\n");
+  Testeingabe t(datei);
+  TempDatei aus;
+  Ausgabedatei ausgabe;
+  ASSERT_TRUE(ausgabe.oeffne(aus.pfad()));
+  EXPECT_EQ(KopiereTextsaetze(t.eingabe, ausgabe, std::size(saetze)).ausgang, Leseergebnis::Normal);
+  ausgabe.schliesse();
+  std::string erwartet;
+  for (const std::string& satz : saetze) {
+    std::string_view daten = satz;
+    daten = daten.substr(0, daten.find('\r'));
+    erwartet += std::string(OhneEndblanks(daten)) + "\r\n";
+  }
+  EXPECT_EQ(aus.inhalt(), erwartet);
+  EXPECT_EQ(t.eingabe.satznummer(), static_cast<std::int64_t>(std::size(saetze)));
+  Inhaltssumme ganz;
+  ganz.fuettere(datei.data(), datei.size());
+  EXPECT_EQ(t.eingabe.stand().summe, ganz);
+}
