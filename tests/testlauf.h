@@ -198,8 +198,11 @@ inline int LaufInGeschlossenePipe(const Arbeitsverzeichnis& wd, const std::strin
 // pseudo-terminal (of that many columns; 0: the size unknown), standard
 // input empty: the exit status and every byte the terminal got. With
 // imHintergrund, a shell with job control starts it as a background job.
+// With schmaler, the window is made that many columns wide once the tool has
+// shown its first progress line, after the bytes *umgestellt tells.
 inline std::pair<int, std::string> LaufAmTerminal(const Arbeitsverzeichnis& wd, const std::string& argumente = "",
-                                                  unsigned short spalten = 0, bool imHintergrund = false) {
+                                                  unsigned short spalten = 0, bool imHintergrund = false,
+                                                  unsigned short schmaler = 0, std::size_t* umgestellt = nullptr) {
   const std::string lauf = Pruefling() + " " + argumente + " </dev/null";
   const std::string befehl = "cd '" + wd.pfad().string() + "' && " +
                              (imHintergrund ? "set -m; " + lauf + " & wait $!" : "exec " + lauf);
@@ -214,7 +217,15 @@ inline std::pair<int, std::string> LaufAmTerminal(const Arbeitsverzeichnis& wd, 
   }
   std::string gezeigt;
   char puffer[4096];
-  for (ssize_t n; (n = read(terminal, puffer, sizeof puffer)) > 0;) gezeigt.append(puffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(terminal, puffer, sizeof puffer)) > 0;) {
+    gezeigt.append(puffer, static_cast<std::size_t>(n));
+    if (schmaler && gezeigt.find("Kragenglaetter: ") != std::string::npos) {
+      groesse.ws_col = schmaler;
+      ioctl(terminal, TIOCSWINSZ, &groesse);
+      if (umgestellt) *umgestellt = gezeigt.size();
+      schmaler = 0;
+    }
+  }
   close(terminal);
   int roh = 0;
   waitpid(kind, &roh, 0);

@@ -8,11 +8,13 @@ namespace {
 constexpr std::string_view kAuslassung = "...";
 
 // What a text is shown as, piece by piece: a printable character (ASCII,
-// or a whole UTF-8 sequence of one), a tab, or a byte named by its code
-// (\xNN): a C0 or C1 control or DEL, which move the cursor, clear the
-// screen or start escape sequences, and any byte that is no part of UTF-8,
-// which a terminal could not show. Tab only moves on and lines up with the
-// marker line.
+// or a whole UTF-8 sequence of one), or a byte named by its code (\xNN): a
+// C0 or C1 control or DEL, a tab among them, which move the cursor, clear
+// the screen or start escape sequences; a character that turns the
+// direction of the text after it (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069), which would show the rest of a line in
+// another order than its bytes; and any byte that is no part of UTF-8,
+// which a terminal could not show.
 struct Einheit {
   std::size_t anfang, laenge;
   bool maskiert;
@@ -32,7 +34,9 @@ std::size_t Utf8Zeichen(std::string_view text, std::size_t p) {
   }
   const char32_t kleinstes[] = {0, 0, 0x80, 0x800, 0x10000};
   if (zeichen < kleinstes[laenge] || zeichen > 0x10FFFF || (zeichen >= 0xD800 && zeichen <= 0xDFFF)) return 0;
-  return zeichen >= 0xA0 ? laenge : 0;
+  const bool richtung = zeichen == 0x061C || zeichen == 0x200E || zeichen == 0x200F ||
+                       (zeichen >= 0x202A && zeichen <= 0x202E) || (zeichen >= 0x2066 && zeichen <= 0x2069);
+  return zeichen >= 0xA0 && !richtung ? laenge : 0;
 }
 
 std::vector<Einheit> Einheiten(std::string_view text) {
@@ -40,8 +44,6 @@ std::vector<Einheit> Einheiten(std::string_view text) {
   for (std::size_t p = 0; p < text.size();) {
     const auto b = static_cast<unsigned char>(text[p]);
     if (b >= 0x20 && b < 0x7F) {
-      einheiten.push_back({p++, 1, false});
-    } else if (b == '\t') {
       einheiten.push_back({p++, 1, false});
     } else if (const std::size_t n = b >= 0x80 ? Utf8Zeichen(text, p) : 0) {
       einheiten.push_back({p, n, false});
@@ -96,10 +98,7 @@ Satzanzeige ZeigeSatz(std::string_view satz, std::size_t spalte, std::size_t bre
   }
   for (std::size_t i = a; i < b; ++i) {
     Haenge(anzeige.satz, satz, e[i]);
-    if (i < m) {
-      if (satz[e[i].anfang] == '\t') anzeige.marke += '\t';
-      else anzeige.marke.append(e[i].breite(), ' ');
-    }
+    if (i < m) anzeige.marke.append(e[i].breite(), ' ');
   }
   if (b < n) anzeige.satz += kAuslassung;
   anzeige.marke += '?';

@@ -29,18 +29,19 @@ void Fortschrittsanzeige::zeige(const std::string& text) {
   zuletzt_ = jetzt;
   // A run sent to the background leaves the terminal alone.
   if (!ImVordergrund(kanal_)) return;
-  std::string zeile = "\rKragenglaetter: " + text;
+  std::string zeile = "Kragenglaetter: " + text;
   // Within the window as it is now, one column spare, so that the line
   // never wraps and "\r" reaches its start; too narrow a window gets none.
   const int fenster = Terminalbreite(kanal_);
   if (fenster > 0 && fenster < kSchmalsteBreite) return loesche();
-  if (fenster > 0) zeile.resize(std::min(zeile.size(), static_cast<std::size_t>(fenster)));
-  const std::size_t breite = zeile.size() - 1;
-  // Blanks over what a longer line before left.
-  if (breite < breite_) zeile.append(breite_ - breite, ' ');
+  if (fenster > 0) zeile.resize(std::min(zeile.size(), static_cast<std::size_t>(fenster - 1)));
+  // The line before goes first, however the window changed meanwhile.
+  std::fflush(kanal_);
+  if (breite_ > 0) LoescheZeile(fileno(kanal_), breite_);
+  else std::fputc('\r', kanal_);
   std::fwrite(zeile.data(), 1, zeile.size(), kanal_);
   std::fflush(kanal_);
-  breite_ = std::max(breite, breite_);
+  breite_ = zeile.size();
   MerkeTerminalzeile(kanal_, breite_);
 }
 
@@ -48,10 +49,8 @@ void Fortschrittsanzeige::loesche() {
   if (breite_ == 0) return;
   MerkeTerminalzeile(nullptr, 0);
   if (ImVordergrund(kanal_)) {
-    std::string leer(breite_ + 2, ' ');
-    leer.front() = leer.back() = '\r';
-    std::fwrite(leer.data(), 1, leer.size(), kanal_);
     std::fflush(kanal_);
+    LoescheZeile(fileno(kanal_), breite_);
   }
   breite_ = 0;
 }

@@ -55,6 +55,8 @@ std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, F
         return kandidat.find('\0') == std::string::npos && !FuehrtAufGeschuetzte(ordner.datei(kandidat), geschuetzt);
       });
   if (!antwort) {
+    // The diagnostic starts a line of its own, not after the prompt.
+    frage << '\n' << std::flush;
     Laufzeitfehler fehler = Dateifehler("standard input", "read", 0, "asking for the output file name");
     fehler.grund = "standard input ended before a file name was given";
     throw fehler;
@@ -81,6 +83,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   const std::int32_t K = werte.iAnzahlKragenreihen;
   if (K >= g.Nx / 2 || K >= g.Ny / 2) return protokoll.fehler({kZuGross});
   protokoll.schreibe({" Nx,Ny,Nz aus ORVANT-Top-Datei: ", g.Nx, g.Ny, g.Nz});
+  leser.pruefeGitterformat(g);
   Gitterfelder felder;
   if (const auto mangel = ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz, auftrag.speicherKB,
                                               Grossspeicherquelle())) {

@@ -29,6 +29,9 @@ int Zeige(const std::string& text) {
 
 int main(int argc, char** argv) {
   OeffneFehlendeStandardkanaele();
+  // Before any text is written: a closed pipe then fails the write, which
+  // ends with the status of a failed file operation, not with the signal.
+  FangeUnterbrechungenAb();
   std::string fehler;
   const auto schalter = LeseSchalter({argv + (argc > 0), argv + argc}, fehler);
   if (!schalter) {
@@ -43,7 +46,6 @@ int main(int argc, char** argv) {
     case Schalter::Aufgabe::Lauf:
       break;
   }
-  FangeUnterbrechungenAb();
   try {
     Laufauftrag auftrag;
     auftrag.threads = schalter->threads;

@@ -9,10 +9,14 @@
 #include "records/anzeige.h"
 #include "records/laufzeitfehler.h"
 #include "system/dateien.h"
+#include "system/ordnersperre.h"
 
 void Protokoll::oeffne(const std::string& name) {
   bool belegt = false;
-  if (datei_.oeffneGesperrt(name, belegt, erzeugt_)) return;
+  // The folder first, so that a run that holds it finds its log untouched;
+  // the lock holds whatever becomes of the log's name meanwhile.
+  belegt = !ordnersperre_.sperre(std::filesystem::path(name).parent_path().string());
+  if (!belegt && datei_.oeffneGesperrt(name, belegt, erzeugt_)) return;
   Laufzeitfehler fehler = Dateifehler(name, belegt ? "lock" : "open", errno, "opening the run log");
   if (belegt) fehler.grund = "another run holds this working folder";
   throw fehler;

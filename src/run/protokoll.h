@@ -11,6 +11,7 @@
 #include "records/satzdatei.h"
 #include "records/schreibeliste.h"
 #include "run/laufende.h"
+#include "system/ordnersperre.h"
 
 class Protokoll {
  public:
@@ -62,6 +63,7 @@ class Protokoll {
   };
 
   Ausgabedatei datei_;
+  Ordnersperre ordnersperre_;
   std::vector<Geschuetzt> geschuetzt_;
   bool geleert_ = false;
   bool erzeugt_ = false;  // the open created the log

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <utility>
+#include <vector>
 
 // A pass filters the row bands from H into Hmod, copies Hmod into H, filters
 // the column bands, copies again. Outside the bands and their halo nothing
@@ -53,22 +54,24 @@ float GlaetteNachRegel(double a, double x, double b, Gewicht g) {
   return static_cast<float>(v);
 }
 
+// The new value: by the rule where a value on the way may not be finite,
+// and plainly, as fast as the compiler makes it, where none is (finite
+// values never make a NaN, and the two give the same bits for them).
+template <bool kNachRegel>
 float Glaette(double a, double x, double b, Gewicht g) {
+  if constexpr (kNachRegel) return GlaetteNachRegel(a, x, b, g);
   const double s = (0.25 * a + 0.5 * x) + 0.25 * b;
-  const double v = g.c * x + s * g.w;
-  // Finite values never make a NaN, and any NaN on the way reaches v.
-  if (std::isnan(v)) [[unlikely]]
-    return GlaetteNachRegel(a, x, b, g);
-  return static_cast<float>(v);
+  return static_cast<float>(g.c * x + s * g.w);
 }
 
 // Row j along x into Hmod, its halo cells, then the whole row into H: no later
 // line of the row stage reads row j, so H may take the new values at once.
+template <bool kNachRegel>
 void GlaetteZeile(Gitterfelder& f, Index j, Gewicht g) {
   const Index nx = f.Nx;
   const float* h = &f.H(0, j);
   float* m = &f.Hmod(0, j);
-  for (Index i = 1; i <= nx; ++i) m[i] = Glaette(h[i - 1], h[i], h[i + 1], g);
+  for (Index i = 1; i <= nx; ++i) m[i] = Glaette<kNachRegel>(h[i - 1], h[i], h[i + 1], g);
   m[-1] = m[0] = m[1];
   m[nx + 1] = m[nx + 2] = m[nx];
   std::copy_n(m - 1, nx + 4, &f.H(-1, j));
@@ -80,27 +83,42 @@ void WiederholeZeile(Gitterfelder& f, Index von, Index nach) {
   std::copy_n(&f.Hmod(-1, von), breite, &f.H(-1, nach));
 }
 
+template <bool kNachRegel>
 void Zeilenstufe(Gitterfelder& f, std::int32_t K, double r) {
   const Index ny = f.Ny;
-  for (std::int32_t d = 1; d <= K; ++d) GlaetteZeile(f, d, GewichtBeiAbstand(K, r, d));
+  for (std::int32_t d = 1; d <= K; ++d) GlaetteZeile<kNachRegel>(f, d, GewichtBeiAbstand(K, r, d));
   WiederholeZeile(f, 1, -1);
   WiederholeZeile(f, 1, 0);
-  for (std::int32_t d = K; d >= 1; --d) GlaetteZeile(f, ny + 1 - d, GewichtBeiAbstand(K, r, d));
+  for (std::int32_t d = K; d >= 1; --d) GlaetteZeile<kNachRegel>(f, ny + 1 - d, GewichtBeiAbstand(K, r, d));
   WiederholeZeile(f, ny, ny + 2);
   WiederholeZeile(f, ny, ny + 1);
 }
 
-// K columns of row j from column erste on, each along y; their band distance
-// starts at d and changes by schritt from one column to the next.
-void GlaetteSpaltenstuecke(Gitterfelder& f, Index j, Index erste, std::int32_t d, std::int32_t schritt,
-                           std::int32_t K, double r) {
+// The weights of the K columns of a column band, in the order of the
+// columns: worked out once, so that the loop over a row's columns is one
+// the compiler makes vector code of.
+struct Spaltengewichte {
+  std::vector<double> w, c;
+  // Band distance d0 in the first column, changing by schritt.
+  Spaltengewichte(std::int32_t K, double r, std::int32_t d0, std::int32_t schritt) : w(K), c(K) {
+    for (std::int32_t t = 0; t < K; ++t) {
+      const Gewicht g = GewichtBeiAbstand(K, r, d0 + t * schritt);
+      w[t] = g.w;
+      c[t] = g.c;
+    }
+  }
+};
+
+// K columns of row j from column erste on, each along y.
+template <bool kNachRegel>
+void GlaetteSpaltenstuecke(Gitterfelder& f, Index j, Index erste, const Spaltengewichte& g, std::int32_t K) {
   const float* oben = &f.H(erste, j - 1);
   const float* mitte = &f.H(erste, j);
   const float* unten = &f.H(erste, j + 1);
   float* m = &f.Hmod(erste, j);
-  for (std::int32_t t = 0; t < K; ++t) {
-    m[t] = Glaette(oben[t], mitte[t], unten[t], GewichtBeiAbstand(K, r, d + t * schritt));
-  }
+  const double* w = g.w.data();
+  const double* c = g.c.data();
+  for (std::int32_t t = 0; t < K; ++t) m[t] = Glaette<kNachRegel>(oben[t], mitte[t], unten[t], {w[t], c[t]});
 }
 
 // The part of a row that the column stage changes: columns -1 ... K and
@@ -112,12 +130,13 @@ void KopiereBandspalten(const float* von, float* nach, Index nx, std::int32_t K)
 
 // The column bands walked row by row, so that memory is read contiguously.
 // Row j of H is still read for row j+1, so it takes its new values one row later.
-void Spaltenstufe(Gitterfelder& f, std::int32_t K, double r) {
+template <bool kNachRegel>
+void Spaltenstufe(Gitterfelder& f, std::int32_t K, const Spaltengewichte& vorn, const Spaltengewichte& hinten) {
   const Index nx = f.Nx;
   const Index ny = f.Ny;
   for (Index j = 1; j <= ny; ++j) {
-    GlaetteSpaltenstuecke(f, j, 1, 1, 1, K, r);
-    GlaetteSpaltenstuecke(f, j, nx - K + 1, K, -1, K, r);
+    GlaetteSpaltenstuecke<kNachRegel>(f, j, 1, vorn, K);
+    GlaetteSpaltenstuecke<kNachRegel>(f, j, nx - K + 1, hinten, K);
     f.Hmod(-1, j) = f.Hmod(0, j) = f.Hmod(1, j);
     f.Hmod(nx + 1, j) = f.Hmod(nx + 2, j) = f.Hmod(nx, j);
     if (j > 1) KopiereBandspalten(&f.Hmod(-1, j - 1), &f.H(-1, j - 1), nx, K);
@@ -129,16 +148,41 @@ void Spaltenstufe(Gitterfelder& f, std::int32_t K, double r) {
   }
 }
 
+template <bool kNachRegel>
+void Glaette(Gitterfelder& f, std::int32_t K, std::int32_t P) {
+  const double r = 1.0 / K;
+  // Columns 1 ... K have the band distances 1 ... K, columns Nx-K+1 ... Nx
+  // the distances K ... 1.
+  const Spaltengewichte vorn(K, r, 1, 1), hinten(K, r, K, -1);
+  for (std::int32_t durchlauf = 0; durchlauf < P; ++durchlauf) {
+    Zeilenstufe<kNachRegel>(f, K, r);
+    Spaltenstufe<kNachRegel>(f, K, vorn, hinten);
+  }
+}
+
+// Whether every value of H that a pass reads is finite: those of the two
+// rows of halo and the K + 2 rows and columns of the interior at each
+// side. A pass makes nothing but finite values of them.
+bool NurEndlichesImKragen(const Gitterfelder& f, std::int32_t K) {
+  const Index nx = f.Nx, ny = f.Ny;
+  const auto endlich = [](const float* p, Index n) {
+    return std::all_of(p, p + n, [](float h) { return std::isfinite(h); });
+  };
+  for (Index j = -1; j <= ny + 2; ++j) {
+    const float* zeile = f.H.data() + (j + 1) * (nx + 4);
+    const bool ganz = j <= K + 1 || j >= ny - K;
+    if (ganz ? !endlich(zeile, nx + 4) : !endlich(zeile, K + 3) || !endlich(zeile + nx - K, K + 3)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void GlaetteKragen(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen, std::int32_t iAnzahlGlaettungsdurchlaeufe) {
   if (iAnzahlGlaettungsdurchlaeufe < 1) return;
   const std::int32_t K = iAnzahlKragenreihen;
-  const double r = 1.0 / K;
-  for (std::int32_t durchlauf = 0; durchlauf < iAnzahlGlaettungsdurchlaeufe; ++durchlauf) {
-    Zeilenstufe(felder, K, r);
-    Spaltenstufe(felder, K, r);
-  }
+  if (NurEndlichesImKragen(felder, K)) Glaette<false>(felder, K, iAnzahlGlaettungsdurchlaeufe);
+  else Glaette<true>(felder, K, iAnzahlGlaettungsdurchlaeufe);
 }
 
 void BereiteKragenVor(Gitterfelder& felder, std::int32_t iAnzahlKragenreihen) {

@@ -160,6 +160,9 @@ std::FILE* AmOrt(Vorlaeufig& vorlaeufig) {
 std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
   if (!Benutzbar(name)) return nullptr;
+  // What the name leads to by every link, the system's own too (/dev/stdout
+  // to a pipe): what is no file of its own is written in place.
+  if (ArtDerDatei(name) == Dateiart::Anders) return AmOrt(vorlaeufig);
   const fs::path ziel = Linkziel(name);
   if (!ziel.has_filename()) return AmOrt(vorlaeufig);
   const Dateiart art = ArtDerDatei(ziel.string());
@@ -181,7 +184,7 @@ std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
 
 std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
-  if (!Benutzbar(name) || !UnbenannteErlaubt()) return nullptr;
+  if (!Benutzbar(name) || !UnbenannteErlaubt() || ArtDerDatei(name) == Dateiart::Anders) return nullptr;
   const fs::path ziel = Linkziel(name);
   if (!ziel.has_filename()) return nullptr;
   // Only where OeffneZumErsetzen would make a temporary file too: beside a

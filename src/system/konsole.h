@@ -3,6 +3,7 @@
 // Windows alike (konsole_posix.cpp, konsole_windows.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@ bool IstTerminal(std::FILE* kanal);
 
 // The columns of that terminal's window now; 0 where it cannot tell.
 int Terminalbreite(std::FILE* kanal);
+
+// Takes a line of `breite` columns, drawn from the start of a row of the
+// terminal on descriptor kanal, off it again, whatever the window's width
+// has become: a window narrowed since has wrapped the line over several
+// rows, as terminals do that reflow their text; the cursor goes back to the
+// row it began on and everything from there on is erased. On Windows,
+// blanks over it. Safe in a signal handler.
+void LoescheZeile(int kanal, std::size_t breite);
 
 // The tool runs in the terminal's foreground (on POSIX its process group
 // is the terminal's; a run sent to the background must not write there).

@@ -41,3 +41,30 @@ int Terminalbreite(std::FILE* kanal) {
 }
 
 bool ImVordergrund(std::FILE* kanal) { return tcgetpgrp(fileno(kanal)) == getpgrp(); }
+
+void LoescheZeile(int kanal, std::size_t breite) {
+  struct winsize fenster = {};
+  const std::size_t spalten = ioctl(kanal, TIOCGWINSZ, &fenster) == 0 ? fenster.ws_col : 0;
+  const std::size_t zeilen = spalten > 0 && breite > spalten ? (breite + spalten - 1) / spalten : 1;
+  // "\r", then "\x1b[<n>A" up to the row it began on, and "\x1b[J".
+  char folge[32] = "\r";
+  std::size_t n = 1;
+  if (zeilen > 1) {
+    char ziffern[20];
+    std::size_t k = 0;
+    for (std::size_t hoch = zeilen - 1; hoch > 0; hoch /= 10) ziffern[k++] = static_cast<char>('0' + hoch % 10);
+    folge[n++] = '\x1b';
+    folge[n++] = '[';
+    while (k > 0) folge[n++] = ziffern[--k];
+    folge[n++] = 'A';
+  }
+  folge[n++] = '\x1b';
+  folge[n++] = '[';
+  folge[n++] = 'J';
+  for (std::size_t geschrieben = 0; geschrieben < n;) {
+    const ssize_t stueck = write(kanal, folge + geschrieben, n - geschrieben);
+    if (stueck < 0 && errno == EINTR) continue;
+    if (stueck <= 0) return;
+    geschrieben += static_cast<std::size_t>(stueck);
+  }
+}

@@ -38,3 +38,16 @@ int Terminalbreite(std::FILE* kanal) {
 
 // A console has no background.
 bool ImVordergrund(std::FILE*) { return true; }
+
+void LoescheZeile(int kanal, std::size_t breite) {
+  static constexpr char kBlanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (_write(kanal, "\r", 1) != 1) return;
+  for (std::size_t n; breite > 0; breite -= n) {
+    n = breite < sizeof kBlanks ? breite : sizeof kBlanks;
+    if (_write(kanal, kBlanks, static_cast<unsigned>(n)) != static_cast<int>(n)) return;
+  }
+  _write(kanal, "\r", 1);
+}

@@ -29,3 +29,6 @@ std::FILE* OeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) 
   erzeugt = GetLastError() != ERROR_ALREADY_EXISTS;
   return AlsDatei({reinterpret_cast<std::intptr_t>(griff)});
 }
+
+bool Ordnersperre::sperre(const std::string&) { return true; }
+Ordnersperre::~Ordnersperre() = default;

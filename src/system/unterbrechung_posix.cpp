@@ -1,10 +1,11 @@
 #include "system/unterbrechung.h"
 
+#include "system/konsole.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -24,19 +25,9 @@ constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP};
 
 void LoescheTerminalzeile() {
   const int kanal = gZeilenkanal.load();
-  std::size_t breite = gZeilenbreite.load();
+  const std::size_t breite = gZeilenbreite.load();
   if (kanal < 0 || breite == 0 || tcgetpgrp(kanal) != getpgrp()) return;
-  static constexpr auto kBlanks = [] {
-    std::array<char, 64> blanks{};
-    blanks.fill(' ');
-    return blanks;
-  }();
-  if (write(kanal, "\r", 1) != 1) return;
-  for (std::size_t n; breite > 0; breite -= n) {
-    n = breite < kBlanks.size() ? breite : kBlanks.size();
-    if (write(kanal, kBlanks.data(), n) != static_cast<ssize_t>(n)) return;
-  }
-  if (write(kanal, "\r", 1) != 1) return;
+  LoescheZeile(kanal, breite);
 }
 
 extern "C" void Unterbrochen(int signal) {

@@ -162,11 +162,11 @@ Topgroessen Topleser::leseGroessen() {
   return g;
 }
 
+void Topleser::pruefeGitterformat(const Topgroessen& g) const { PruefeGitterformat(datei_, g.Nx, g.Ny); }
+
 Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt,
                            Vorausschrift* vorab) {
   Topkopf kopf;
-  // A grid the layout cannot number is refused before any of it is read.
-  PruefeGitterformat(datei_, felder.Nx + 2, felder.Ny + 2);
   std::string cDummy(kTextlaenge, ' ');
   const std::span<const Ziel> nichts;
   Pruefe(datei_, LeseListe(datei_, nichts), "LeseTopDatei, header record 2");

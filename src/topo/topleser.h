@@ -48,6 +48,10 @@ class Topleser {
   // The size record.
   Topgroessen leseGroessen();
 
+  // A grid of these sizes that the grid records' layout cannot number
+  // throws its fault: before memory is asked for it.
+  void pruefeGitterformat(const Topgroessen& g) const;
+
   // The file as opened.
   const Dateikennung& kennung() const { return datei_.kennung(); }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "bildschirm.h"
 #include "testlauf.h"
 
 namespace fs = std::filesystem;
@@ -185,11 +186,10 @@ TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
   const auto [status, gezeigt] = LaufAmTerminal(wd);
   EXPECT_EQ(status, 0);
   EXPECT_NE(gezeigt.find("\rKragenglaetter: smoothing, pass "), std::string::npos) << gezeigt.substr(0, 200);
-  // Erased: the last line shown is blanks between carriage returns.
-  const std::size_t letzte = gezeigt.rfind('\r', gezeigt.size() - 2);
-  ASSERT_NE(letzte, std::string::npos);
-  EXPECT_TRUE(gezeigt.ends_with("\r"));
-  EXPECT_EQ(gezeigt.find_first_not_of(' ', letzte + 1), gezeigt.size() - 1) << gezeigt.substr(letzte);
+  // Erased: nothing of it is left on the screen.
+  Bildschirm bild(80);
+  bild.schreibe(gezeigt);
+  EXPECT_FALSE(bild.zeigt("Kragenglaetter")) << gezeigt.substr(0, 300);
   const std::string protokoll = wd.lies("Kragenglaetter.log");
 
   const Laufergebnis ohne = wd.starte();
@@ -198,12 +198,13 @@ TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
   EXPECT_EQ(wd.lies("Kragenglaetter.log"), protokoll);
 
   // The line is gone before the prompt, and before a diagnostic (a height
-  // of the core too wide for the output).
+  // of the core too wide for the output): they begin a line of their own.
   const auto sauberVor = [](const std::string& gezeigt, const char* text) {
-    const std::size_t stelle = gezeigt.find(text);
-    if (stelle == std::string::npos) return false;
-    const std::size_t zeilenanfang = gezeigt.find_last_of("\r\n", stelle);
-    return zeilenanfang == std::string::npos || gezeigt.find_first_not_of(" \r\n", zeilenanfang) == stelle;
+    Bildschirm bild(80);
+    bild.schreibe(gezeigt);
+    return std::any_of(bild.zeilen().begin(), bild.zeilen().end(),
+                       [&](const std::string& zeile) { return zeile.starts_with(text); }) &&
+           !bild.zeigt("Kragenglaetter: smoothing");
   };
   wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\n\r\n100\r\n" + std::to_string(kLangeDurchlaeufe) + "\r\n");
   const auto [abbruch, frage] = LaufAmTerminal(wd);
@@ -220,8 +221,9 @@ TEST(Fremdeinwirkung, FortschrittNurAmTerminal) {
 }
 
 // The line never wraps: in a window of 30 columns it takes at most 29, so
-// that a carriage return reaches its start; and a run in the background
-// leaves the terminal alone.
+// that a carriage return reaches its start; a window narrowed during the
+// run, which wraps the line shown, has it erased all the same; and a run
+// in the background leaves the terminal alone.
 TEST(Fremdeinwirkung, FortschrittPasstInsFensterUndNurImVordergrund) {
   if (UnterWine()) GTEST_SKIP() << "POSIX terminals";
   Arbeitsverzeichnis wd;
@@ -232,10 +234,20 @@ TEST(Fremdeinwirkung, FortschrittPasstInsFensterUndNurImVordergrund) {
   const auto [status, gezeigt] = LaufAmTerminal(wd, "", 30);
   EXPECT_EQ(status, 0);
   EXPECT_NE(gezeigt.find("\rKragenglaetter: smo"), std::string::npos) << gezeigt.substr(0, 200);
-  for (std::size_t anfang = 0, ende; anfang < gezeigt.size(); anfang = ende + 1) {
-    ende = std::min(gezeigt.find('\r', anfang), gezeigt.size());
-    EXPECT_LE(ende - anfang, 29u) << gezeigt.substr(anfang, ende - anfang);
-  }
+  Bildschirm bild(30);
+  bild.schreibe(gezeigt);
+  EXPECT_FALSE(bild.jeUmgebrochen()) << gezeigt.substr(0, 300);
+  EXPECT_FALSE(bild.zeigt("Kragenglaetter")) << gezeigt.substr(0, 300);
+
+  std::size_t umgestellt = 0;
+  const auto [verengt, schmal] = LaufAmTerminal(wd, "", 120, false, 25, &umgestellt);
+  EXPECT_EQ(verengt, 0);
+  ASSERT_GT(umgestellt, 0u);
+  Bildschirm vorher(120);
+  vorher.schreibe(std::string_view(schmal).substr(0, umgestellt));
+  vorher.breite(25);
+  vorher.schreibe(std::string_view(schmal).substr(umgestellt));
+  EXPECT_FALSE(vorher.zeigt("Kragenglaetter")) << schmal.substr(0, 400);
 
   const auto [hinten, nichts] = LaufAmTerminal(wd, "", 80, true);
   EXPECT_EQ(hinten, 0);

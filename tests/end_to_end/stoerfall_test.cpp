@@ -120,13 +120,18 @@ TEST_F(Stoerfall, EingabeIstEinOrdner) {
   EXPECT_EQ(Protokoll().find("FEHLER"), std::string::npos);
 }
 
-TEST_F(Stoerfall, RiesigeGitterEndenMitSpeicherdiagnose) {
+// A grid the records' layout cannot number (more than 9998 stored columns
+// or 998 stored rows) is refused with that layout's diagnostic right after
+// its size line, before memory is asked for it, however large it is.
+TEST_F(Stoerfall, RiesigeGitterEndenMitDemSatzformat) {
   for (const char* groessen : {"Nz 2 Ny 2000000000 Nx 2000000000", "Nz 2 Ny 2147483647 Nx 2147483647",
-                               "Nz 2 Ny 3000000 Nx 3000000"}) {
+                               "Nz 2 Ny 3000000 Nx 3000000", "Nz 2 Ny 22 Nx 2147483647", "Nz 2 Ny 999 Nx 22"}) {
     const Laufergebnis lauf = Starte(std::string(groessen) + "\r\n", Steuer());
-    EXPECT_EQ(lauf.status, 16) << groessen << "\n" << lauf.fehler;
-    EXPECT_NE(lauf.fehler.find("KB required"), std::string::npos) << lauf.fehler;
-    EXPECT_NE(Protokoll().find("Nx,Ny,Nz"), std::string::npos);
+    EXPECT_EQ(lauf.status, 8) << groessen << "\n" << lauf.fehler;
+    EXPECT_NE(lauf.fehler.find("do not fit the four columns"), std::string::npos) << lauf.fehler;
+    EXPECT_TRUE(Protokoll().ends_with(" Nx,Ny,Nz aus ORVANT-Top-Datei: ")
+                    ? false
+                    : Protokoll().rfind("Nx,Ny,Nz") != std::string::npos) << Protokoll();
   }
 }
 

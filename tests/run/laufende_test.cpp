@@ -177,20 +177,20 @@ TEST(Laufende, BadCharacterIsMarkedInItsRecord) {
   struct Fall {
     std::string satz;
     std::size_t spalte;
-    std::string zeichen, marke;
+    std::string zeichen, gezeigt, marke;
   };
   const Fall faelle[] = {
-      {"   1   2  1000.0  1x00.0", 20, "'x'", "                   ?"},
-      {"x", 1, "'x'", "?"},
-      {"\t1\t2x", 5, "'x'", "\t \t ?"},  // tabs repeated so the marker lines up
-      {"1\t2", 2, "0x09", " ?"},
+      {"   1   2  1000.0  1x00.0", 20, "'x'", "   1   2  1000.0  1x00.0", "                   ?"},
+      {"x", 1, "'x'", "x", "?"},
+      {"\t1\t2x", 5, "'x'", "\\x091\\x092x", "          ?"},  // a tab is a control byte too
+      {"1\t2", 2, "0x09", "1\\x092", " ?"},
   };
   for (const auto& fall : faelle) {
     std::string ort;
     const auto zeilen = ZeichenfehlerZeilen(fall.satz, fall.spalte, &ort);
     ErwarteTeile(zeilen[0], {fall.zeichen, "gelaende.top"});
     ErwarteTeile(zeilen[1], {std::to_string(fall.spalte)});
-    EXPECT_EQ(zeilen[2], fall.satz);
+    EXPECT_EQ(zeilen[2], fall.gezeigt);
     EXPECT_EQ(zeilen[3], fall.marke);
     ErwarteTeile(zeilen[4], {ort});
   }
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fensterfall{"ControlByteBeforeTheColumn", "12\x1B[31mx", 8, "12\\x1B[31mx",
                     std::string(10, ' ') + "?"},
         Fensterfall{"MarkedByteEscaped", "1 2\x07 3", 4, "1 2\\x07 3", "   ?"},
-        Fensterfall{"TabAndControlByteBeforeTheColumn", "\t\x02\tx", 4, "\t\\x02\tx", "\t    \t?"},
+        Fensterfall{"TabAndControlByteBeforeTheColumn", "\t\x02\tx", 4, "\\x09\\x02\\x09x", "            ?"},
         Fensterfall{"C1ByteAndLatin1", "\xE4 \x85\x7F 2x", 7, "\\xE4 \\x85\\x7F 2x",
                     std::string(15, ' ') + "?"},
         Fensterfall{"Utf8BeforeTheColumn", "g\xC3\xA4 x", 5, "g\xC3\xA4 x", "   ?"},
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fensterfall{"LongRecordOfControlBytes", std::string(10000, '\x1B'), 5000,
                     "..." + Mal(40, "\\x1B") + "...", std::string(3 + 19 * 4, ' ') + "?"},
         Fensterfall{"TabsInALongRecord", Mal(1000, "\t1"), 1500,
-                    "..." + Mal(80, "\t1") + "...", "   " + Mal(39, "\t ") + "\t?"}),
+                    "..." + Mal(32, "\\x091") + "...", "   " + std::string(79, ' ') + "?"}),
     [](const testing::TestParamInfo<Fensterfall>& info) { return info.param.name; });
 
 // Over random records and columns: the window is the escaped record around
@@ -339,7 +339,7 @@ TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
     std::string satz(zufall() % 700, ' ');
     for (char& c : satz) {
       c = static_cast<char>(zufall() % 256);
-      if (c == '.') c = '\t';  // "..." stays the tool's own
+      if (c == '.') c = '\t';  // "..." stays the tool's own, and a tab is shown escaped
       // No byte that could start a UTF-8 character: each byte is then shown
       // on its own (UTF-8 characters have cases of their own above).
       if (static_cast<unsigned char>(c) >= 0xC2 && static_cast<unsigned char>(c) <= 0xF4) c = '\x85';
@@ -357,7 +357,7 @@ TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
 
     for (const char c : anzeige.satz) {
       const auto b = static_cast<unsigned char>(c);
-      ASSERT_FALSE((b < 0x20 && c != '\t') || (b >= 0x7F && b <= 0x9F)) << static_cast<int>(b);
+      ASSERT_FALSE(b < 0x20 || (b >= 0x7F && b <= 0x9F)) << static_cast<int>(b);
     }
     std::string kern = anzeige.satz;
     const bool vorn = kern.starts_with("..."), hinten = kern.ends_with("...") && kern.size() >= 3;
@@ -382,10 +382,16 @@ TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
     if (ganz.size() > kAnzeigebreite) {
       EXPECT_GT(kern.size() + (m == satz.size() ? 1 : 0) + 4, kAnzeigebreite);
     }
-    // Tabs in the marker line where the shown record has them, blanks elsewhere.
-    for (std::size_t i = 0; i < p; ++i)
-      ASSERT_EQ(anzeige.marke[i + (vorn ? 3 : 0)], kern[i] == '\t' ? '\t' : ' ') << i;
+    // Blanks in the marker line up to it.
+    for (std::size_t i = 0; i < p; ++i) ASSERT_EQ(anzeige.marke[i + (vorn ? 3 : 0)], ' ') << i;
   }
+}
+
+// Tabs and the characters that turn the direction of the text after them
+// are shown by their bytes, as control bytes are; other characters as they are.
+TEST(Satzfenster, TabsUndRichtungszeichenMaskiert) {
+  EXPECT_EQ(ZeigeText("a\xE2\x80\xAE" "b\t\xE2\x81\xA9" "c\xD8\x9C" "d\xE2\x80\x8F" "e\xC3\xA4\xE2\x80\x94"),
+            "a\\xE2\\x80\\xAEb\\x09\\xE2\\x81\\xA9c\\xD8\\x9Cd\\xE2\\x80\\x8Fe\xC3\xA4\xE2\x80\x94");
 }
 
 // Values and names from the input are escaped as records are; values are cut.
@@ -422,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
     Werte, Eingabewerte,
     testing::Values(
         Wertfall{"QuotedTextWithEscapeSequence", MitWert(Fehlerart::TextStattZahl, "'a\x1B[2J\tb\x9B'"),
-                 "Kragenglaetter: warning (182): quoted text 'a\\x1B[2J\tb\\x9B' where a number is "
+                 "Kragenglaetter: warning (182): quoted text 'a\\x1B[2J\\x09b\\x9B' where a number is "
                  "expected, file gelaende.top, record 7"},
         Wertfall{"LongNumber", MitWert(Fehlerart::GanzzahlBereich, kZiffern),
                  "Kragenglaetter: error (171): integer " + kZiffern.substr(0, 160) +
