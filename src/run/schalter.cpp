@@ -138,7 +138,7 @@ Exit status:
   0   the run ended as the last line of the log says (without --strict, a
       FEHLER line as well)
   1   with --strict: the run ended with a FEHLER line
-  2   an unknown or repeated argument; nothing was done
+  2   an unknown, repeated or malformed argument; nothing was done
   4   warning: a character that cannot stand in a number, or quoted text
       where a number is expected
   8   error: a number out of range; a malformed repeat count; a grid record

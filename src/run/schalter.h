@@ -6,7 +6,7 @@
 //                  and shows that line on standard error
 //   --threads N    the grid records are read and written on N threads
 //   --report[=json] after a run that succeeded, what the smoothing did
-// An unknown or repeated argument is refused before any file is touched.
+// An unknown, repeated or malformed argument is refused before any file is touched.
 #pragma once
 
 #include <optional>
@@ -23,7 +23,7 @@ struct Schalter {
 };
 
 // The switches of argumente (argv without the program name); nullopt with a
-// one-line message in fehler when an argument is unknown or repeated.
+// one-line message in fehler when an argument is unknown, repeated or malformed.
 std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std::string& fehler);
 
 // The text of --help, and the line of --version.

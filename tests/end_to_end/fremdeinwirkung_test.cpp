@@ -38,6 +38,17 @@ TEST(Fremdeinwirkung, ZweiterLaufImSelbenOrdnerAendertNichts) {
   EXPECT_EQ(wd.lies("Kragenglaetter.log"), protokoll);
   EXPECT_EQ(Auflistung(wd.pfad()), liste);
 
+  // The folder stays held whatever becomes of the log's name.
+  if (!UnterWine()) {
+    fs::rename(wd.pfad() / "Kragenglaetter.log", wd.pfad() / "weg.log");
+    const Laufergebnis dritter = wd.starte();
+    EXPECT_EQ(dritter.status, 12) << dritter.fehler;
+    EXPECT_NE(dritter.fehler.find("another run holds this working folder"), std::string::npos) << dritter.fehler;
+    EXPECT_FALSE(wd.gibt("glatt.top"));
+    fs::remove(wd.pfad() / "Kragenglaetter.log");
+    fs::rename(wd.pfad() / "weg.log", wd.pfad() / "Kragenglaetter.log");
+  }
+
   erster.eingeben("glatt.top\n");
   erster.schliesseEingabe();
   EXPECT_EQ(erster.warte(), 0);
@@ -132,7 +143,7 @@ TEST(Fremdeinwirkung, SigtermBeendetDasWartenAufDenLeserEinerFifo) {
                                                            "gelaende.top", "glatt.fifo"}));
 }
 
-// A diagnostic, a strict FEHLER line or the name prompt written into a pipe
+// A diagnostic, a strict FEHLER line, the name prompt or the help written into a pipe
 // nobody reads (as in `Kragenglaetter 2>&1 | head -1`) fails like any
 // write: the run ends with its own status, and the previous output stands
 // with nothing beside it.
@@ -165,6 +176,12 @@ TEST(Fremdeinwirkung, GeschlossenePipeBeendetDenLaufNicht) {
     EXPECT_EQ(Auflistung(wd.pfad()), liste) << fall.name;
     EXPECT_TRUE(wd.lies("gelaende.top") == top) << fall.name;
     EXPECT_EQ(wd.lies("Kragenglaetter.inp"), steuer) << fall.name;
+  }
+  // The texts that touch no file fail their write the same way.
+  Arbeitsverzeichnis leer;
+  for (const char* argument : {"--help", "--version"}) {
+    EXPECT_EQ(LaufInGeschlossenePipe(leer, argument), 12) << argument;
+    EXPECT_TRUE(Auflistung(leer.pfad()).empty()) << argument;
   }
 }
 

@@ -502,4 +502,65 @@ TEST_F(Stoerfall, GeschlossenerFehlerkanal) {
   EXPECT_EQ(Protokoll().find("Kragenglaetter:"), std::string::npos) << Protokoll();
 }
 
+// The standard channels and the system's own names in the places of files:
+// the output written into a pipe by the name /dev/stdout, the log that is
+// standard output and error as well keeping its lines ahead of the
+// diagnostic, devices and folders as the input told by what they are, and
+// the diagnostic after an unanswered prompt on a line of its own.
+TEST_F(Stoerfall, StandardkanaeleUndGeraeteAnStelleVonDateien) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX pipes and devices";
+  const std::string top = EinfachesGitter(22, 22);
+  std::string kaputt = top;
+  kaputt.resize(kaputt.size() / 2);
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  ASSERT_EQ(wd.starte().status, 0);
+  const std::string glatt = wd.lies("glatt.top"), protokoll = Protokoll();
+  wd.schreibe("kaputt.top", kaputt);
+  wd.schreibe("Kragenglaetter.inp", "kaputt.top\r\nglatt.top\r\n10\r\n10\r\n");
+  std::filesystem::remove(wd.pfad() / "Kragenglaetter.log");
+  const Laufergebnis kurz = wd.starte();
+  ASSERT_NE(kurz.status, 0);
+  const std::string kurzesProtokoll = Protokoll();
+  std::filesystem::create_directory(wd.pfad() / "ordner");
+
+  struct Fall {
+    const char* name;
+    std::string steuer;
+    const char* befehl;  // %s: the tool; writes its status into the file status
+    const char* status;
+    std::string datei, inhalt;  // a file and how it begins
+    const char* meldung;        // in that file
+  };
+  const Fall faelle[] = {
+      {"output /dev/stdout into a pipe", "gelaende.top\r\n/dev/stdout\r\n10\r\n10\r\n",
+       "{ %s 2>fehler; echo $? >status; } | cat >aus.top", "0\n", "aus.top", glatt, ""},
+      {"log as standard output and error", "kaputt.top\r\nglatt.top\r\n10\r\n10\r\n",
+       "%s >Kragenglaetter.log 2>&1; echo $? >status", nullptr, "Kragenglaetter.log", kurzesProtokoll,
+       "Kragenglaetter: "},
+      {"device as the input", "/dev/null\r\nglatt.top\r\n10\r\n10\r\n", "%s 2>fehler; echo $? >status",
+       "12\n", "fehler", "", "not a device"},
+      {"folder as the input", "ordner\r\nglatt.top\r\n10\r\n10\r\n", "%s 2>fehler; echo $? >status",
+       "12\n", "fehler", "", "not a folder"},
+      {"standard input ends at the prompt", "gelaende.top\r\n\r\n10\r\n10\r\n",
+       "%s </dev/null >fehler 2>&1; echo $? >status", "12\n", "fehler", "Please enter file name\n UNIT 11:\n",
+       "Kragenglaetter: severe error"},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    std::filesystem::remove(wd.pfad() / "Kragenglaetter.log");
+    std::filesystem::remove(wd.pfad() / "glatt.top");
+    wd.schreibe("Kragenglaetter.inp", fall.steuer);
+    char befehl[512];
+    std::snprintf(befehl, sizeof befehl, fall.befehl, Pruefling().c_str());
+    wd.schreibe("lauf.sh", std::string(befehl) + "\n");
+    wd.starte("", true, "timeout 60 sh lauf.sh", " ");
+    EXPECT_EQ(wd.lies("status"), fall.status ? fall.status : std::to_string(kurz.status) + "\n");
+    const std::string inhalt = wd.lies(fall.datei);
+    EXPECT_TRUE(inhalt.starts_with(fall.inhalt)) << inhalt;
+    EXPECT_NE(inhalt.find(fall.meldung, fall.inhalt.size()), std::string::npos) << inhalt;
+    EXPECT_EQ(wd.lies("gelaende.top"), top);
+  }
+}
+
 }  // namespace
