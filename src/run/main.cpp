@@ -1,7 +1,9 @@
 // Kragenglaetter: smooths the height field of a topography file in a collar
 // along its four lateral boundaries. Started in the working directory that
 // holds Kragenglaetter.inp; see --help.
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -25,9 +27,31 @@ int Zeige(const std::string& text) {
   return 0;
 }
 
+// Memory kept for the end of a run that runs out of it: throwing the fault
+// that ends it in order takes memory of its own, which a runtime that could
+// not set its emergency pool up at start would otherwise not find.
+constexpr std::size_t kNotreserve = std::size_t{1} << 18;
+std::atomic<void*> gNotreserve{nullptr};
+
+// Called by a failing new: the first failure lets the reserve go and has
+// new try again; a later one throws.
+void GibNotreserveFrei() {
+  if (void* reserve = gNotreserve.exchange(nullptr))
+    std::free(reserve);
+  else
+    std::set_new_handler(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // malloc, as even a new that returns nullptr throws inside.
+  gNotreserve = std::malloc(kNotreserve);
+  if (!gNotreserve) {
+    std::fputs("Kragenglaetter: unrecoverable error (912): out of memory\n", stderr);
+    return Stufe(Fehlerart::Speicher);
+  }
+  std::set_new_handler(GibNotreserveFrei);
   OeffneFehlendeStandardkanaele();
   // Before any text is written: a closed pipe then fails the write, which
   // ends with the status of a failed file operation, not with the signal.

@@ -382,6 +382,13 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
       }
       const std::int64_t k = block.k0 + r;
       const std::size_t raum = std::max(satz.size(), nZeilenanfang) + 2;
+      // A record longer than the output's buffer is written in pieces as the
+      // sequential writer writes it, which takes over from here: the same
+      // writes, and no memory for it whatever the number of threads.
+      if (raum > kSatzpuffer) {
+        block.unklar = true;
+        return;
+      }
       char* ziel = Platz(block, raum);
       const std::size_t laenge = zeilenanfang.ersetze(ziel, satz, static_cast<std::int32_t>(i),
                                                       static_cast<std::int32_t>(j), ydx[k], ydy[k], h[k]);

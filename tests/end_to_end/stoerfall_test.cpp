@@ -332,6 +332,57 @@ TEST_F(Stoerfall, JedeSpeichergrenzeEndetGeordnet) {
     (laufeMit(mitte) == 0 ? genug : zuwenig) = mitte;
   }
   for (int kb = genug - 32; kb > genug - 1024; kb -= 32) EXPECT_EQ(laufeMit(kb), 16) << kb << " KB";
+
+  // Down to the least the program loader and the C library need: every
+  // run they start ends in order, even where the runtime could not set up
+  // its memory for faults. Just below, it is they that fail.
+  const auto starte = [&](int kb) {
+    return wd.starte("", true, "ulimit -v " + std::to_string(kb) + " && " + Pruefling(), "--threads 4");
+  };
+  int ungeordnet = 0, geordnet = zuwenig;
+  while (geordnet - ungeordnet > 8) {
+    const int mitte = (ungeordnet + geordnet) / 2;
+    const int status = starte(mitte).status;
+    (status == 0 || status == 16 ? geordnet : ungeordnet) = mitte;
+  }
+  const Laufergebnis darunter = starte(ungeordnet);
+  EXPECT_EQ(darunter.status, 127) << ungeordnet << " KB\n" << darunter.fehler;
+  EXPECT_TRUE(darunter.fehler.find("error while loading shared libraries") != std::string::npos ||
+              darunter.fehler.find("cannot allocate TLS") != std::string::npos)
+      << ungeordnet << " KB\n" << darunter.fehler;
+}
+
+// Under a limit of address space every number of threads ends as one does,
+// with the same log, output and diagnostic, also where a record longer than
+// a block's margin sends the writer from the blocks to the sequential path.
+TEST_F(Stoerfall, SpeichergrenzeEndetBeiJederThreadzahlGleich) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take address space of their own";
+#endif
+  if (UnterWine()) GTEST_SKIP() << "Linux limits";
+  // Records of the length a model writes, one of them 64 KiB long.
+  std::string top = Topdatei{300, 250, 5, -1, -1, {}, [](int ix, int iy) {
+                      const std::string satz =
+                          FesterPunkt(ix, iy, "100", "100", std::to_string(300 + (ix * 7 + iy * 13) % 50) + ".25",
+                                      "    3  0.06  0.130  0.930   1.20   4.50");
+                      if (ix != 145 || iy != 56) return satz;
+                      return satz.substr(0, satz.size() - 2) + " " + std::string(65536 - satz.size(), 'x') + "\r\n";
+                    }}.text();
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  const auto laufeMit = [&](int kb, const char* threads) {
+    std::filesystem::remove(wd.pfad() / "glatt.top");
+    std::filesystem::remove(wd.pfad() / "Kragenglaetter.log");
+    const Laufergebnis lauf = wd.starte("", true, "ulimit -v " + std::to_string(kb) + " && " + Pruefling(), threads);
+    return std::to_string(lauf.status) + "\n" + lauf.fehler + "\n" + Protokoll() + "\n" +
+           (wd.gibt("glatt.top") ? wd.lies("glatt.top") : std::string("(none)"));
+  };
+  // Where the limit ends a run depends on the threads' stacks (8 MiB each
+  // by default): two of them, in steps finer than where it did.
+  for (int kb = 6 * 1024; kb <= 18 * 1024; kb += 128) {
+    const std::string einer = laufeMit(kb, "--threads 1");
+    EXPECT_TRUE(laufeMit(kb, "--threads 16") == einer) << kb << " KB\n" << einer.substr(0, 400);
+  }
 }
 
 // The log's device fills up exactly at the success line: the run must not
