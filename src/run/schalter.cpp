@@ -75,84 +75,62 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
 
 std::string Versionszeile() { return "Kragenglaetter " KRAGEN_VERSION; }
 
+// The options' descriptions are those of the manual page's OPTIONS, word
+// for word (tests/end_to_end/handbuchseite_test.cpp): the page says the rest.
 std::string Hilfetext() {
   return R"(Usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json]]
-       Kragenglaetter --help | --version
+       Kragenglaetter -h | --help | -V | --version
 
-Smooths the height field of an ORVANT-PC topography file in a collar of K
-grid rows and columns along its four lateral boundaries, damping waves of two
-grid intervals along each boundary, and writes a smoothed copy of the file in
-which only the first 36 columns of every grid record change.
-
-Run it in a working folder that holds the control file Kragenglaetter.inp:
-  record 1  name of the topography file to read
-  record 2  name of the topography file to write (blank: asked for on the
-            console)
-  record 3  collar width K in grid rows, at least 10 and less than half of
-            each grid size, rounded down
-  record 4  number of smoothing passes P, at least 10
-Relative names are taken from the working folder. The output takes the place
-of a file of its name only once it is complete; it is written in place
-instead when an existing output is no regular file (a device, a FIFO) or has
-further hard links, or when its folder takes no new file at all although the
-output itself can be written (no permission, append-only, or sticky with
-another user's output).
-
-The run log Kragenglaetter.log (ISO 8859-1, CR LF) is written in the working
-folder; its last line tells how the run ended: the line ending in
-"erfolgreich geschrieben!" or a line beginning with FEHLER.
+Smooths the heights of the topography file that the control file
+Kragenglaetter.inp in the working folder names, in a collar along its four
+boundaries; the last line of the run log Kragenglaetter.log tells how the
+run ended.
 
 Options:
-  -h, --help     show this help and exit
-  -V, --version  show the name and version and exit
-      --strict   exit with status 1 when the run ends with a FEHLER line, and
-                 show that line on standard error
-      --threads N
-                 read and write the grid records on at most N threads (1 to
-                 1024), and on no more than the processors the tool may
-                 use: those its CPU affinity allows, within the CPU quota
-                 of its cgroup where one is set (cpu.max, or
-                 cpu.cfs_quota_us / cpu.cfs_period_us), rounded up. By
-                 default on as many as those, or on one for small grids.
-                 The log and the output are the same bytes whatever N is.
-      --report, --report=text, --report=json
-                 after a run that succeeded, print on standard output what
-                 the smoothing did, as a table or as one JSON object: for
-                 each band of the collar (south: rows 1 to K next to the
-                 first grid row; north: the last K rows; west and east: the
-                 first and last K columns between them, so a corner square
-                 counts with south or north) the largest change |Hmod - H|
-                 and its point (x and y index of the output file), the mean
-                 change, and the two-grid-interval wave along the band's
-                 rows (south, north) or columns (west, east) before and
-                 after: the mean of |h[i-1] - 2h[i] + h[i+1]| / 4, with its
-                 reduction in percent; and the interior's largest change,
-                 which is 0. It keeps a copy of the collar's heights, 4
-                 bytes per point. The prompt for a blank output name then
-                 goes to standard error.
-
-When standard error is a terminal and a run lasts more than a second, one
-line there shows how far it has come; it is gone when the run ends.
+  -h, --help
+      Show the usage, the options and the exit statuses, and exit.
+  -V, --version
+      Show the name and version and exit.
+  --strict
+      Exit with status 1 when the run ends with a FEHLER line, and show that
+      line on standard error, in UTF-8 (on Windows in the console's code
+      page); a file name in it is shown as a diagnostic shows it: as it is
+      where it is UTF-8, its other bytes as \xNN. The log is the same as
+      without this option.
+  --threads N
+      Read and write the grid records on at most N threads, 1 to 1024 (also
+      written --threads=N), and on no more than the processors the tool may
+      use: those its CPU affinity allows, within the CPU quota of its cgroup
+      where one is set, rounded up. Without this option on as many as those,
+      and on one for grids of fewer than 65536 grid records, where threads
+      cost more than they save. The log, the output and every diagnostic are
+      the same bytes whatever the number of threads (see THREADS).
+  --report, --report=json
+      After a run that succeeded, print on standard output what the smoothing
+      did, band by band (see REPORT), as a table (also --report=text) or as
+      one JSON object. A run that does not succeed prints no report. With a
+      report asked for, the prompt for a blank output name goes to standard
+      error, so that standard output holds the report alone, and a report
+      that cannot be written there ends the tool with status 12.
 
 Exit status:
   0   the run ended as the last line of the log says (without --strict, a
-      FEHLER line as well)
+      FEHLER line as well), or help or version was shown
   1   with --strict: the run ended with a FEHLER line
   2   an unknown, repeated or malformed argument; nothing was done
   4   warning: a character that cannot stand in a number, or quoted text
       where a number is expected
-  8   error: a number out of range; a malformed repeat count; a grid record
-      that does not stand for its point (its own five values within columns
-      1-36, numbered in order); a grid or value the record layout cannot
-      hold (more than 998 stored rows or 9998 stored columns; a smoothed
-      height, YDX or YDY that would not fit its columns)
+  8   error: a number out of range, a malformed repeat count, a grid record
+      that does not stand for its point, or a grid or value the record
+      layout cannot hold
   12  serious error: an input that ends early, a failing file operation, an
-      input that changed during the run, or another run active in the
-      working folder; also a report, help or version text that cannot be
-      written to standard output
+      input that changed during the run, another run active in the working
+      folder, or a text that cannot be written to standard output
   16  unrecoverable error: the grid does not fit in memory
-Statuses 4 to 16 come with a diagnostic on standard error. It shows at most
-about 160 characters of a record or value from the input, "..." where cut,
-and control bytes as \xNN.
+Statuses 4 to 16 come with a diagnostic on standard error.
+
+The manual page (man Kragenglaetter) tells the rest: the control file, the
+run log, grid records, the safety of the output and of the inputs, threads
+and every diagnostic; THREADS and REPORT above are its sections.
 )";
 }
