@@ -20,8 +20,6 @@
 #include "fuzz_datei.h"
 #include "rueckweg.h"
 #include "run/lauf.h"
-#include "run/lauf_test_helper.h"
-#include "topo/blockweise_test_helper.h"
 
 namespace fs = std::filesystem;
 
@@ -47,11 +45,14 @@ struct Ausgang {
   bool operator==(const Ausgang&) const = default;
 };
 
-// One run on the files in place, with the grid records on `threads` threads;
-// every output it may have written is removed for the next.
-Ausgang Laufe(unsigned threads) {
+// One run on the files in place, with the grid records on `threads` threads
+// in blocks of `block` bytes, and a fuzzer's pass counts kept quick; every
+// output it may have written is removed for the next.
+Ausgang Laufe(unsigned threads, std::size_t block = kBlockgroesse) {
+  Laufauftrag auftrag{gOrdner, {threads, block}, 64 * 1024};
+  auftrag.hoechsteDurchlaeufe = 12;
   Ausgang ausgang;
-  ausgang.status = FuehreLaufAus({gOrdner, threads, 64 * 1024}).status;
+  ausgang.status = FuehreLaufAus(auftrag).status;
   // A run always ends with a status of its own.
   if (ausgang.status != 0 && ausgang.status != 4 && ausgang.status != 8 && ausgang.status != 12 &&
       ausgang.status != 16)
@@ -68,7 +69,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::create_directories(gOrdner);
   static std::istringstream nichts;
   std::cin.rdbuf(nichts.rdbuf());  // a prompt must never wait
-  SetzeHoechsteDurchlaeufe(12);
   return 0;
 }
 
@@ -95,9 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
       !PruefeRueckweg((gOrdner / "gelaende.top").string(), (gOrdner / "glatt.top").string()).empty())
     std::abort();
   fs::remove(gOrdner / "glatt.top", egal);
-  SetzeBlockgroesse(1 + daten[0] % 200);
-  const Ausgang blockweise = Laufe(2);
-  SetzeBlockgroesse(std::size_t{1} << 18);
+  const Ausgang blockweise = Laufe(2, 1 + daten[0] % 200);
   if (!(blockweise == nacheinander)) std::abort();
   return 0;
 }

@@ -5,16 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "run/lauf.h"
-#include "system/dateien_test_helper.h"
+#include "systemeingriff.h"
 #include "testlauf.h"
-#include "topo/blockweise_test_helper.h"
-#include "topo/vorausschrift_test_helper.h"
 
 inline constexpr std::size_t kGross = std::size_t{1} << 18;
 inline constexpr std::uint64_t kUnbegrenzt = ~std::uint64_t{0};
@@ -29,23 +28,22 @@ inline void PrintTo(const Ergebnis& e, std::ostream* os) {
   *os << "status " << e.status << ", " << e.ausgabe.size() << " output bytes, stderr:\n" << e.fehler;
 }
 
-// The job on `threads` threads with blocks of `block` bytes; the output's
-// device takes `platz` bytes; with or without a copy written ahead (vorab).
+// The job on `threads` threads with blocks of `block` bytes; each file the
+// job makes beside its output takes `platz` bytes; with or without a copy
+// written ahead (vorab).
 inline Ergebnis Job(const std::string& top, unsigned threads, std::size_t block,
                     const std::string& steuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n",
                     std::uint64_t platz = kUnbegrenzt, bool vorab = true) {
   Arbeitsverzeichnis wd;
   wd.schreibe("gelaende.top", top);
   wd.schreibe("Kragenglaetter.inp", steuer);
-  if (platz != kUnbegrenzt) StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), platz);
-  SetzeBlockgroesse(block);
-  ErlaubeVorausschrift(vorab);
+  std::optional<Systemeingriff> eingriff;
+  if (platz != kUnbegrenzt) eingriff.emplace().vollesGeraet(wd.pfad().string(), platz);
+  Laufauftrag auftrag{wd.pfad(), {threads, block, vorab}};
   Ergebnis e;
   testing::internal::CaptureStderr();
-  e.status = FuehreLaufAus({wd.pfad(), threads}).status;
+  e.status = FuehreLaufAus(auftrag).status;
   e.fehler = testing::internal::GetCapturedStderr();
-  SetzeBlockgroesse(kGross);
-  ErlaubeVorausschrift(true);
   // Each job has a folder of its own; its diagnostics name files relative to it.
   const std::string ordner = wd.pfad().string() + "/";
   for (std::size_t stelle; (stelle = e.fehler.find(ordner)) != std::string::npos;) e.fehler.erase(stelle, ordner.size());

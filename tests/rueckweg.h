@@ -49,7 +49,7 @@ inline std::string PruefeRueckweg(const std::string& eingabe, const std::string&
     Topleser leser(ausgabe);
     const Topgroessen g = leser.leseGroessen();
     if (ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz, 0)) return "the output's grid takes too much memory";
-    kopf = leser.leseRest(felder, 1);
+    kopf = leser.leseRest(felder, {});
   } catch (const Laufzeitfehler& fehler) {
     return "the output does not read back: " + Diagnose(fehler);
   }

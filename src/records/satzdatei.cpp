@@ -115,14 +115,12 @@ void Eingabedatei::oeffneText(std::string_view text) {
 }
 
 bool Eingabedatei::fuelle() {
-  std::size_t n = std::fread(puffer_.data() + ende_, 1, puffer_.size() - ende_, datei_);
-  if (n == 0) {
-    if (std::ferror(datei_)) {
-      fehlernummer_ = errno ? errno : EIO;
-      return false;
-    }
-    eof_ = true;
+  std::size_t n = 0;
+  if (const int fehler = LiesAusDatei(datei_, puffer_.data() + ende_, puffer_.size() - ende_, n)) {
+    fehlernummer_ = fehler;
+    return false;
   }
+  if (n == 0) eof_ = true;
   ende_ += n;
   gelesen_ += static_cast<std::int64_t>(n);
   return true;

@@ -13,7 +13,6 @@
 #include "records/textsatz.h"
 #include "run/arbeitsordner.h"
 #include "run/fortschritt.h"
-#include "run/lauf_test_helper.h"
 #include "run/namensabfrage.h"
 #include "run/protokoll.h"
 #include "run/steuerdatei.h"
@@ -23,10 +22,6 @@
 #include "system/grossspeicher.h"
 #include "system/pruefpunkt.h"
 #include "system/unterbrechung.h"
-#include "topo/topleser.h"
-#include "topo/blockweise.h"
-#include "topo/topschreiber.h"
-#include "topo/vorarbeit.h"
 
 namespace {
 
@@ -36,9 +31,6 @@ constexpr const char* kZuGross =
 constexpr const char* kNichtSchreibbar =
     "FEHLER: Gegl\xE4ttete ORVANT-PC-Top-Datei kann nicht geschrieben werden";
 constexpr const char* kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!";
-
-// The passes a run takes at most; the fuzzer lowers it to stay quick.
-std::int32_t gHoechsteDurchlaeufe = INT32_MAX;
 
 // The output's name; a blank one is asked for on the console, and a name
 // typed there passes the same guard as one from the control file.
@@ -64,80 +56,20 @@ std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, F
   return ordner.datei(*antwort);
 }
 
-// The steps of a run: the FEHLER line it ends with, or nothing on success;
-// what the smoothing did into bericht when asked for.
-std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll, Fortschrittsanzeige& anzeige,
-                                    std::optional<Glaettungsbericht>& bericht) {
-  const Arbeitsordner ordner(auftrag.ordner);
-  protokoll.oeffne(ordner.datei(kProtokoll));
-  protokoll.schuetze(ordner.datei(kSteuerdatei), "the control file");
-  Steuerwerte werte;
-  if (auto fehler = LeseSteuerdatei(ordner, protokoll, werte)) return fehler;
-  const std::string eingabe = ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei)));
+// The fields for the lowered sizes of g, or the memory fault.
+void ErzeugeFelder(Gitterfelder& felder, const Topgroessen& g, std::uint64_t speicherKB) {
+  const auto mangel = ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz, speicherKB, Grossspeicherquelle());
+  if (!mangel) return;
+  Laufzeitfehler fehler{Fehlerart::Speicher};
+  fehler.ort = "ErzeugeGitterfelder";
+  fehler.kb_belegt = mangel->kbBelegt;
+  fehler.kb_benoetigt = mangel->kbBenoetigt;
+  throw fehler;
+}
 
-  // The collar must be strictly narrower than half of each stored size, so
-  // that the collars at opposite sides never overlap; no size is logged and
-  // no memory taken for a grid that fails.
-  Topleser leser(eingabe);
-  const Topgroessen g = leser.leseGroessen();
-  const std::int32_t K = werte.iAnzahlKragenreihen;
-  if (K >= g.Nx / 2 || K >= g.Ny / 2) return protokoll.fehler({kZuGross});
-  protokoll.schreibe({" Nx,Ny,Nz aus ORVANT-Top-Datei: ", g.Nx, g.Ny, g.Nz});
-  leser.pruefeGitterformat(g);
-  Gitterfelder felder;
-  if (const auto mangel = ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz, auftrag.speicherKB,
-                                              Grossspeicherquelle())) {
-    Laufzeitfehler fehler{Fehlerart::Speicher};
-    fehler.ort = "ErzeugeGitterfelder";
-    fehler.kb_belegt = mangel->kbBelegt;
-    fehler.kb_benoetigt = mangel->kbBenoetigt;
-    throw fehler;
-  }
-  // The output written ahead as the grid is read, where its name is given:
-  // the writer then only rewrites the collar in it.
-  const std::string_view ausgabeVorab = OhneEndblanks(werte.cOutputTopDatei);
-  Vorarbeit vorarbeit(felder, K, ausgabeVorab.empty() ? std::string() : ordner.datei(std::string(ausgabeVorab)),
-                      leser.kennung());
-  Vorausschrift vorab(ausgabeVorab.empty() ? std::string() : ordner.datei(std::string(ausgabeVorab)), felder.Nx,
-                      felder.Ny, K);
-  const Topkopf kopf = leser.leseRest(
-      felder, auftrag.threads,
-      [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("reading the grid", erledigt, gesamt); },
-      &vorab);
-  protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
-  protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
-  protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
-  Erreiche(Pruefpunkt::EingabeGelesen);
-
-  vorarbeit.warte();
-  std::optional<Kragenbild> vorher;
-  if (auftrag.bericht) vorher.emplace(felder, K);
-  const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, gHoechsteDurchlaeufe);
-  // Pass by pass: the passes carry nothing but H from one to the next.
-  // Counted from 0, so that P = INT32_MAX ends too.
-  for (std::int32_t fertig = 0; fertig < P; ++fertig) {
-    GlaetteKragen(felder, K, 1);
-    anzeige.zeige("smoothing, pass " + std::to_string(fertig + 1) + " of " + std::to_string(P));
-  }
-
-  Ausgabedatei ausgabe;
-  const std::string ausgabename = Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout);
-  // The input as read and the log as opened, whatever their names lead to by now.
-  std::vector<Dateikennung> offene = {kopf.kennung};
-  if (Dateikennung log; protokoll.kennung(log)) offene.push_back(log);
-  bool geschuetzt = false;
-  const auto oeffne = [&] {
-    return ausgabe.oeffneZumErsetzen(ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt);
-  };
-  bool offen = oeffne();
-  if (!offen && !geschuetzt && vorab.gibAufFuerEinenNeuenVersuch()) offen = oeffne();
-  if (!offen) return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
-  SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.beginn, kopf.nKopfzeilen, auftrag.threads,
-                    [&](std::int64_t erledigt, std::int64_t gesamt) {
-                      anzeige.zeige("writing the grid", erledigt, gesamt);
-                    },
-                    &vorab},
-                   felder, ausgabe);
+// The output complete, put in place, and its success logged; or, where
+// the success line cannot be written, the previous output back in place.
+void SetzeEin(Ausgabedatei& ausgabe, Protokoll& protokoll) {
   // Every byte handed over before interruptions are held: a FIFO whose
   // reader stalls must not keep an interruption waiting.
   ausgabe.schreibeDurch();
@@ -158,6 +90,64 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     throw;
   }
   ausgabe.bestaetige();
+}
+
+// The steps of a run: the FEHLER line it ends with, or nothing on success;
+// what the smoothing did into bericht when asked for.
+std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll, Fortschrittsanzeige& anzeige,
+                                    std::optional<Glaettungsbericht>& bericht) {
+  const Arbeitsordner ordner(auftrag.ordner);
+  protokoll.oeffne(ordner.datei(kProtokoll));
+  protokoll.schuetze(ordner.datei(kSteuerdatei), "the control file");
+  Steuerwerte werte;
+  if (auto fehler = LeseSteuerdatei(ordner, protokoll, werte)) return fehler;
+  const std::string eingabe = ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei)));
+
+  // The collar must be strictly narrower than half of each stored size, so
+  // that the collars at opposite sides never overlap; no size is logged and
+  // no memory taken for a grid that fails.
+  // The fields outlive the copy, whose work done ahead fills them.
+  Gitterfelder felder;
+  Topkopie kopie(eingabe, auftrag.kopie);
+  const Topgroessen g = kopie.leseGroessen();
+  const std::int32_t K = werte.iAnzahlKragenreihen;
+  if (K >= g.Nx / 2 || K >= g.Ny / 2) return protokoll.fehler({kZuGross});
+  protokoll.schreibe({" Nx,Ny,Nz aus ORVANT-Top-Datei: ", g.Nx, g.Ny, g.Nz});
+  kopie.pruefeGitterformat();
+  ErzeugeFelder(felder, g, auftrag.speicherKB);
+  // Where the output's name is given, the copy is written ahead beside it.
+  const std::string_view ausgabeVorab = OhneEndblanks(werte.cOutputTopDatei);
+  const Topkopf& kopf = kopie.lese(
+      felder, K, ausgabeVorab.empty() ? std::string() : ordner.datei(std::string(ausgabeVorab)),
+      [&](std::int64_t erledigt, std::int64_t gesamt) { anzeige.zeige("reading the grid", erledigt, gesamt); });
+  protokoll.schreibe({" ORVANT-PC input top file erfolgreich gelesen"});
+  protokoll.schreibe({" Drehwinkel  : ", kopf.Drehwinkel});
+  protokoll.schreibe({" yxmin, yymin: ", kopf.yxmin, kopf.yymin});
+  Erreiche(Pruefpunkt::EingabeGelesen);
+
+  kopie.vorDemGlaetten();
+  std::optional<Kragenbild> vorher;
+  if (auftrag.bericht) vorher.emplace(felder, K);
+  const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, auftrag.hoechsteDurchlaeufe);
+  // Pass by pass: the passes carry nothing but H from one to the next.
+  // Counted from 0, so that P = INT32_MAX ends too.
+  for (std::int32_t fertig = 0; fertig < P; ++fertig) {
+    GlaetteKragen(felder, K, 1);
+    anzeige.zeige("smoothing, pass " + std::to_string(fertig + 1) + " of " + std::to_string(P));
+  }
+
+  Ausgabedatei ausgabe;
+  const std::string ausgabename = Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout);
+  // The log as opened, whatever its name leads to by now.
+  std::vector<Dateikennung> offene;
+  if (Dateikennung log; protokoll.kennung(log)) offene.push_back(log);
+  bool geschuetzt = false;
+  if (!kopie.oeffneAusgabe(ausgabe, ausgabename, GeschuetzteDateien(ordner, werte), offene, &geschuetzt))
+    return protokoll.fehler({geschuetzt ? kGleich : kNichtSchreibbar});
+  kopie.schreibe(felder, ausgabe, [&](std::int64_t erledigt, std::int64_t gesamt) {
+    anzeige.zeige("writing the grid", erledigt, gesamt);
+  });
+  SetzeEin(ausgabe, protokoll);
   if (vorher) bericht = vorher->bericht(felder, P);
   return std::nullopt;
 }
@@ -173,8 +163,6 @@ void LeereProtokollStill(Protokoll& protokoll) {
 }
 
 }  // namespace
-
-void SetzeHoechsteDurchlaeufe(std::int32_t durchlaeufe) { gHoechsteDurchlaeufe = durchlaeufe; }
 
 LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
   Fortschrittsanzeige anzeige(auftrag.fortschritt);

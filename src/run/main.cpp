@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   }
   try {
     Laufauftrag auftrag;
-    auftrag.threads = schalter->threads;
+    auftrag.kopie.threads = schalter->threads;
     auftrag.bericht = schalter->bericht != Schalter::Bericht::Keiner;
     auftrag.fortschritt = stderr;
     const LaufEnde ende = FuehreLaufAus(auftrag);

@@ -9,39 +9,10 @@
 #include <system_error>
 
 #include "system/dateien_plattform.h"
-#include "system/dateien_test_helper.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The armed disk-full fault: the next output opened under `name` takes
-// `bytes` bytes; the write that goes beyond writes what fits and fails
-// with ENOSPC, and if none goes beyond, its close fails with EIO.
-struct Stoerung {
-  std::string name;
-  std::uint64_t bytes = 0;
-  bool scharf = false;              // waiting for its output to be opened
-  std::FILE* datei = nullptr;       // the output it holds
-  std::uint64_t geschrieben = 0;    // bytes that output took
-};
-Stoerung gStoerung;
-
-bool gUnbenannt = true;
-
-// The most bytes one call hands to the C library: Windows' fails on 2 GiB
-// and more at once, and a record may be longer than that.
-std::size_t gSchreibstueck = std::size_t{1} << 30;
-
-// An output opened under name takes the armed fault, if it is its name.
-std::FILE* Bewaffnet(std::FILE* datei, const std::string& name) {
-  if (datei && gStoerung.scharf && gStoerung.name == name) {
-    gStoerung.scharf = false;
-    gStoerung.datei = datei;
-    gStoerung.geschrieben = 0;
-  }
-  return datei;
-}
 
 bool Benutzbar(const std::string& name) {
   if (name.find('\0') == std::string::npos) return true;
@@ -50,18 +21,10 @@ bool Benutzbar(const std::string& name) {
 }
 
 std::FILE* Oeffne(const std::string& name, const char* modus) {
-  return Benutzbar(name) ? std::fopen(name.c_str(), modus) : nullptr;
+  return Benutzbar(name) ? OeffneStrom(name, modus) : nullptr;
 }
 
 }  // namespace
-
-void StoereNaechsteAusgabe(const std::string& name, std::uint64_t bytes) {
-  gStoerung = {name, bytes, true, nullptr, 0};
-}
-
-void ErlaubeUnbenannteDateien(bool ja) { gUnbenannt = ja; }
-void SetzeSchreibstueck(std::size_t bytes) { gSchreibstueck = bytes > 0 ? bytes : 1; }
-bool UnbenannteErlaubt() { return gUnbenannt; }
 
 namespace {
 
@@ -91,34 +54,7 @@ std::FILE* OeffneZumSchreiben(const std::string& name) {
   if (!Benutzbar(name)) return nullptr;
   std::FILE* datei = OeffneVorhandeneZumSchreiben(name);
   if (!datei && errno == ENOENT) datei = Oeffne(name, "wb");
-  return Bewaffnet(datei, name);
-}
-
-int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n) {
-  const bool gestoert = datei == gStoerung.datei;
-  const bool trifft = gestoert && gStoerung.bytes - gStoerung.geschrieben < n;
-  if (trifft) n = static_cast<std::size_t>(gStoerung.bytes - gStoerung.geschrieben);
-  // In pieces, each failure with the errno of its own call.
-  for (std::size_t uebergeben = 0; uebergeben < n;) {
-    const std::size_t stueck = std::min(n - uebergeben, gSchreibstueck);
-    errno = 0;
-    const std::size_t geschrieben = std::fwrite(daten + uebergeben, 1, stueck, datei);
-    uebergeben += geschrieben;
-    if (gestoert) gStoerung.geschrieben += geschrieben;
-    if (geschrieben != stueck) return errno ? errno : EIO;
-  }
-  if (trifft) {
-    gStoerung.datei = nullptr;
-    return ENOSPC;
-  }
-  return 0;
-}
-
-int SchliesseDatei(std::FILE* datei) {
-  const bool nieGetroffen = datei == gStoerung.datei;
-  if (nieGetroffen) gStoerung.datei = nullptr;
-  if (std::fclose(datei) != 0) return errno ? errno : EIO;
-  return nieGetroffen ? EIO : 0;
+  return datei;
 }
 
 bool Dieselbe(const std::string& a, const std::string& b) {
@@ -174,7 +110,7 @@ std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
 
   if (std::FILE* datei = ErzeugeVorlaeufig(ziel.string(), vorlaeufig)) {
     if (da) UebernimmRechte(datei, ziel.string());
-    return Bewaffnet(datei, name);
+    return datei;
   }
   // Only a folder that takes no new file at all is written in place: any
   // other failure would tear the previous output if the run then failed.
@@ -184,7 +120,7 @@ std::FILE* OeffneZumErsetzen(const std::string& name, Vorlaeufig& vorlaeufig) {
 
 std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig) {
   vorlaeufig = {};
-  if (!Benutzbar(name) || !UnbenannteErlaubt() || ArtDerDatei(name) == Dateiart::Anders) return nullptr;
+  if (!Benutzbar(name) || ArtDerDatei(name) == Dateiart::Anders) return nullptr;
   const fs::path ziel = Linkziel(name);
   if (!ziel.has_filename()) return nullptr;
   // Only where OeffneZumErsetzen would make a temporary file too: beside a
@@ -194,9 +130,3 @@ std::FILE* OeffneUnbenannte(const std::string& name, Vorlaeufig& vorlaeufig) {
   return ErzeugeUnbenannte(ziel.string(), vorlaeufig);
 }
 
-bool UebernimmUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
-  // A test's full disk counts the bytes written through the file it holds:
-  // bytes written elsewhere would slip past it.
-  if (nachDatei == gStoerung.datei) return false;
-  return TauscheUnbenannte(nachDatei, nach, vonDatei, von);
-}

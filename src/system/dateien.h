@@ -5,9 +5,8 @@
 // dateien_windows.cpp. Names are byte strings as the C library takes them
 // (the ANSI code page on Windows); a name holding a NUL opens nothing.
 // Failures return false, nullptr or an errno value, with errno set.
-//
-// State of this layer, both set by tests only (dateien_test_helper.h): the
-// armed disk-full fault, and whether files without a name may be used.
+// The POSIX build makes every call through the system table
+// (systemaufrufe_posix.h), so that tests meet its faults.
 #pragma once
 
 #include <cstddef>
@@ -38,9 +37,14 @@ bool LeereDatei(std::FILE* datei);
 // device or a console.
 bool IstGewoehnlich(std::FILE* datei);
 
-// Hands n bytes to the system; 0, or the errno of a write that failed
-// (after writing what it could).
+// Hands n bytes to the system, a short write going on from where it
+// stopped; 0, or the errno of a write that failed (after writing what it
+// could).
 int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n);
+
+// Reads what the system gives at once, up to n bytes, at the file's
+// position: 0 with gelesen = 0 at its end, or the errno of a failure.
+int LiesAusDatei(std::FILE* datei, char* ziel, std::size_t n, std::size_t& gelesen);
 
 // Closes the file; 0, or the errno of the failure.
 int SchliesseDatei(std::FILE* datei);
@@ -174,6 +178,5 @@ int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, s
 // with the owner and permission bits nach's has: nachDatei then writes into
 // it, and SetzeAnDieStelle(nach) puts it in place. False, with both as they
 // were, unless both have no name and lie in the same folder through the same
-// mount, or where a test's full disk holds nachDatei (it counts the bytes
-// written through it).
+// mount.
 bool UebernimmUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von);

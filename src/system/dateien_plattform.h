@@ -36,12 +36,12 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig);
 // nullptr with errno where there is none.
 std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig);
 
-// UebernimmUnbenannte without the test's knob.
-bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von);
-
 // The file of a name as the system compares it: on Windows "name::$DATA"
 // (or "name:strom") is a stream of "name", the first of them its data.
 std::string DateiDesStroms(const std::string& name);
+
+// A stream over the file of name, opened as std::fopen opens it.
+std::FILE* OeffneStrom(const std::string& name, const char* modus);
 
 // A FILE for writing through a handle of the system's; the handle is closed
 // when that fails.
@@ -56,5 +56,3 @@ std::FILE* OeffneVorhandeneZumSchreiben(const std::string& name);
 // The short hidden name of a temporary file, random each time.
 std::string VorlaeufigerName();
 
-// Whether ErzeugeVorlaeufig may make a file without a name.
-bool UnbenannteErlaubt();

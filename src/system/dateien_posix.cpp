@@ -16,6 +16,7 @@
 
 #include "system/dateien.h"
 #include "system/dateien_plattform.h"
+#include "system/systemaufrufe_posix.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int OeffneOrdner(const std::string& pfad) {
 #else
   constexpr int kArt = O_RDONLY;
 #endif
-  return open(ordner.empty() ? "." : ordner.c_str(), kArt | O_DIRECTORY | O_CLOEXEC);
+  return System().open(ordner.empty() ? "." : ordner.c_str(), kArt | O_DIRECTORY | O_CLOEXEC, 0);
 }
 
 int Zahl(Systemgriff griff) { return static_cast<int>(griff.wert); }
@@ -52,15 +53,14 @@ Dateikennung Kennung(const struct stat& st) {
 int UnbenannteIm(int ordner, Systemgriff& griff) {
   errno = EOPNOTSUPP;
 #ifdef O_TMPFILE
-  if (!UnbenannteErlaubt()) return -1;
-  const int fd = openat(ordner, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const int fd = System().openat(ordner, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  griff.wert = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (griff && access(ProcPfad(griff).c_str(), F_OK) == 0) return fd;
+  griff.wert = System().fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (griff && System().access(ProcPfad(griff).c_str(), F_OK) == 0) return fd;
   const int fehler = errno;
-  if (griff) close(Zahl(griff));
+  if (griff) System().close(Zahl(griff));
   griff = {};
-  close(fd);
+  System().close(fd);
   errno = fehler;
 #else
   (void)ordner, (void)griff;
@@ -77,7 +77,7 @@ bool GleicherOrdner(int a, int b) {
   struct statx sa, sb;
   constexpr unsigned kFelder = STATX_INO | STATX_MNT_ID;
   // A mount id of 0 is none: an emulator may pass the call on without it.
-  if (statx(a, "", AT_EMPTY_PATH, kFelder, &sa) != 0 || statx(b, "", AT_EMPTY_PATH, kFelder, &sb) != 0 ||
+  if (System().statx(a, "", AT_EMPTY_PATH, kFelder, &sa) != 0 || System().statx(b, "", AT_EMPTY_PATH, kFelder, &sb) != 0 ||
       !(sa.stx_mask & STATX_MNT_ID) || !(sb.stx_mask & STATX_MNT_ID) || sa.stx_mnt_id == 0)
     return false;
   return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor && sa.stx_ino == sb.stx_ino &&
@@ -92,9 +92,9 @@ bool GleicherOrdner(int a, int b) {
 bool LenkeUm(int fd, int newfd) {
   int ergebnis;
   do {
-    ergebnis = dup2(fd, newfd);
+    ergebnis = System().dup2(fd, newfd);
   } while (ergebnis < 0 && errno == EINTR);
-  return ergebnis >= 0 && fcntl(newfd, F_SETFD, FD_CLOEXEC) == 0;
+  return ergebnis >= 0 && System().fcntl(newfd, F_SETFD, FD_CLOEXEC) == 0;
 }
 
 // A folder whose files can be created but not renamed or removed: an
@@ -103,47 +103,76 @@ bool LenkeUm(int fd, int newfd) {
 // place nor be removed again.
 bool NimmtKeinenErsatz(int ordner, const std::string& ordnername, const std::string& ziel) {
 #ifdef FS_IOC_GETFLAGS
-  const int lesbar = open(ordnername.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int lesbar = System().open(ordnername.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (lesbar >= 0) {
     int merkmale = 0;
-    const bool nurAnhaengen = ioctl(lesbar, FS_IOC_GETFLAGS, &merkmale) == 0 && (merkmale & FS_APPEND_FL);
-    close(lesbar);
+    const bool nurAnhaengen = System().ioctl(lesbar, FS_IOC_GETFLAGS, &merkmale) == 0 && (merkmale & FS_APPEND_FL);
+    System().close(lesbar);
     if (nurAnhaengen) return true;
   }
 #endif
   struct stat o, z;
-  const uid_t ich = geteuid();
-  return ich != 0 && fstat(ordner, &o) == 0 && (o.st_mode & S_ISVTX) && o.st_uid != ich &&
-         stat(ziel.c_str(), &z) == 0 && z.st_uid != ich;
+  const uid_t ich = System().geteuid();
+  return ich != 0 && System().fstat(ordner, &o) == 0 && (o.st_mode & S_ISVTX) && o.st_uid != ich &&
+         System().stat(ziel.c_str(), &z) == 0 && z.st_uid != ich;
 }
 
 }  // namespace
 
+std::FILE* OeffneStrom(const std::string& name, const char* modus) { return System().fopen(name.c_str(), modus); }
+
+// The streams have no buffer of their own (OffeneDatei sets none): reads,
+// writes and seeks go to their descriptors through the system table.
+int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n) {
+  const int fd = fileno(datei);
+  while (n > 0) {
+    const ssize_t geschrieben = System().write(fd, daten, n);
+    if (geschrieben < 0 && errno == EINTR) continue;
+    if (geschrieben <= 0) return geschrieben < 0 ? errno : EIO;
+    daten += geschrieben;
+    n -= static_cast<std::size_t>(geschrieben);
+  }
+  return 0;
+}
+
+int LiesAusDatei(std::FILE* datei, char* ziel, std::size_t n, std::size_t& gelesen) {
+  gelesen = 0;
+  for (;;) {
+    const ssize_t stueck = System().read(fileno(datei), ziel, n);
+    if (stueck < 0 && errno == EINTR) continue;
+    if (stueck < 0) return errno;
+    gelesen = static_cast<std::size_t>(stueck);
+    return 0;
+  }
+}
+
+int SchliesseDatei(std::FILE* datei) { return System().fclose(datei) != 0 ? (errno ? errno : EIO) : 0; }
+
 std::FILE* AlsDatei(Systemgriff griff) {
-  std::FILE* datei = fdopen(Zahl(griff), "wb");
+  std::FILE* datei = System().fdopen(Zahl(griff), "wb");
   if (!datei) {
     const int fehler = errno;
-    close(Zahl(griff));
+    System().close(Zahl(griff));
     errno = fehler;
   }
   return datei;
 }
 
 std::FILE* OeffneVorhandeneZumSchreiben(const std::string& name) {
-  const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = System().open(name.c_str(), O_WRONLY | O_CLOEXEC, 0);
   return fd >= 0 ? AlsDatei({fd}) : nullptr;
 }
 
 bool IstGewoehnlich(std::FILE* datei) {
   struct stat st;
-  return fstat(fileno(datei), &st) == 0 && S_ISREG(st.st_mode);
+  return System().fstat(fileno(datei), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool LeereDatei(std::FILE* datei) {
   struct stat st;
   const int fd = fileno(datei);
-  if (fstat(fd, &st) != 0) return false;
-  return !S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0;
+  if (System().fstat(fd, &st) != 0) return false;
+  return !S_ISREG(st.st_mode) || System().ftruncate(fd, 0) == 0;
 }
 
 namespace {
@@ -174,7 +203,7 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   const int ordner = BeginneVorlaeufig(ziel, vorlaeufig);
   if (ordner < 0) return nullptr;
   // A target's name the folder cannot hold shows now, not at the rename.
-  const long namensgrenze = fpathconf(ordner, _PC_NAME_MAX);
+  const long namensgrenze = System().fpathconf(ordner, _PC_NAME_MAX);
   const std::filesystem::path pfad(ziel);
   const std::string ordnername = pfad.has_parent_path() ? pfad.parent_path().string() : ".";
   const std::string basis = pfad.filename().string();
@@ -183,7 +212,7 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   // Such a folder still takes a new name for a file without one, in one
   // step at the end; a file that is there it takes no replacement for.
   struct stat st;
-  const bool neu = fstatat(ordner, basis.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+  const bool neu = System().fstatat(ordner, basis.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
   const bool ohneErsatz = !fehler && NimmtKeinenErsatz(ordner, ordnername, ziel);
   if (ohneErsatz && !neu) fehler = EPERM;
   if (fehler) {
@@ -194,7 +223,7 @@ std::FILE* ErzeugeVorlaeufig(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   int fd = UnbenannteIm(ordner, vorlaeufig.griff);
   for (int versuch = 0; fd < 0 && !ohneErsatz && versuch < 100; ++versuch) {
     std::string name = VorlaeufigerName();
-    fd = openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = System().openat(ordner, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) vorlaeufig.name = std::move(name);
     else if (errno != EEXIST) break;
   }
@@ -208,23 +237,23 @@ std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   const int fd = UnbenannteIm(ordner, vorlaeufig.griff);
   const int fehler = errno;
   // Only the file that takes it over is ever named: one descriptor fewer.
-  if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
+  if (vorlaeufig.griff) System().close(Zahl(vorlaeufig.griff));
   vorlaeufig.griff = {};
   errno = fehler;
   return DateiOderVerworfen(fd, vorlaeufig);
 }
 
-bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
+bool UebernimmUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDatei, const Vorlaeufig& von) {
   struct stat rechte;
   if (!nach.name.empty() || !von.name.empty() || !nach.griff || !nach.ordner || !von.ordner ||
-      !GleicherOrdner(Zahl(nach.ordner), Zahl(von.ordner)) || fstat(fileno(nachDatei), &rechte) != 0)
+      !GleicherOrdner(Zahl(nach.ordner), Zahl(von.ordner)) || System().fstat(fileno(nachDatei), &rechte) != 0)
     return false;
   const int vonFd = fileno(vonDatei), nachFd = fileno(nachDatei);
   // The owner first, as UebernimmRechte: a change of owner drops the set-id bits.
-  if (fchown(vonFd, rechte.st_uid, rechte.st_gid) != 0) {
+  if (System().fchown(vonFd, rechte.st_uid, rechte.st_gid) != 0) {
     // Not ours to give: the file keeps its creator as owner, as nach's did.
   }
-  if (fchmod(vonFd, rechte.st_mode & 07777) != 0) return false;
+  if (System().fchmod(vonFd, rechte.st_mode & 07777) != 0) return false;
   // Both descriptors of nach's file lead to von's; the first back to nach's
   // own file when the second cannot.
   if (!LenkeUm(vonFd, nachFd)) return false;
@@ -238,7 +267,7 @@ bool TauscheUnbenannte(std::FILE* nachDatei, Vorlaeufig& nach, std::FILE* vonDat
 int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t n, std::size_t* gelesen) {
   if (gelesen) *gelesen = 0;
   while (n > 0) {
-    const ssize_t stueck = pread(fileno(datei), ziel, n, static_cast<off_t>(stelle));
+    const ssize_t stueck = System().pread(fileno(datei), ziel, n, static_cast<off_t>(stelle));
     if (stueck < 0 && errno == EINTR) continue;
     if (stueck < 0) return errno;
     if (stueck == 0) return gelesen ? 0 : EIO;
@@ -252,7 +281,7 @@ int LiesAnStelle(std::FILE* datei, std::int64_t stelle, char* ziel, std::size_t 
 
 int SchreibeAnStelle(std::FILE* datei, std::int64_t stelle, const char* daten, std::size_t n) {
   while (n > 0) {
-    const ssize_t geschrieben = pwrite(fileno(datei), daten, n, static_cast<off_t>(stelle));
+    const ssize_t geschrieben = System().pwrite(fileno(datei), daten, n, static_cast<off_t>(stelle));
     if (geschrieben < 0 && errno == EINTR) continue;
     if (geschrieben <= 0) return geschrieben < 0 ? errno : EIO;
     daten += geschrieben;
@@ -286,20 +315,20 @@ bool BehalteVorigen(int ordner, const std::string& basis, std::string& alt, Vori
                     const char*& operation) {
   struct stat st;
   voriger = Voriger::kKeiner;
-  if (fstatat(ordner, basis.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (System().fstatat(ordner, basis.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   operation = "link";
-  if (GibVerstecktenNamen(alt, [&](const char* name) { return linkat(ordner, basis.c_str(), ordner, name, 0) == 0; })) {
+  if (GibVerstecktenNamen(alt, [&](const char* name) { return System().linkat(ordner, basis.c_str(), ordner, name, 0) == 0; })) {
     voriger = Voriger::kVerlinkt;
     return true;
   }
   if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != ENOSYS) return false;
   operation = "rename";
   const bool verschoben = GibVerstecktenNamen(alt, [&](const char* name) {
-    if (faccessat(ordner, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (System().faccessat(ordner, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
       errno = EEXIST;
       return false;
     }
-    return renameat(ordner, basis.c_str(), ordner, name) == 0;
+    return System().renameat(ordner, basis.c_str(), ordner, name) == 0;
   });
   if (verschoben) voriger = Voriger::kVerschoben;
   return verschoben;
@@ -314,8 +343,8 @@ bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig, const char*& operation) {
   if (!BehalteVorigen(ordner, basis, vorlaeufig.alt, voriger, operation)) return false;
   const auto gibAuf = [&] {
     const int fehler = errno;
-    if (voriger == Voriger::kVerlinkt) unlinkat(ordner, vorlaeufig.alt.c_str(), 0);
-    if (voriger == Voriger::kVerschoben) renameat(ordner, vorlaeufig.alt.c_str(), ordner, basis.c_str());
+    if (voriger == Voriger::kVerlinkt) System().unlinkat(ordner, vorlaeufig.alt.c_str(), 0);
+    if (voriger == Voriger::kVerschoben) System().renameat(ordner, vorlaeufig.alt.c_str(), ordner, basis.c_str());
     vorlaeufig.alt.clear();
     errno = fehler;
     return false;
@@ -325,15 +354,15 @@ bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig, const char*& operation) {
   // A new name is given to a file without one in one step, which leaves
   // nothing behind whenever the process ends.
   if (vorlaeufig.name.empty() && voriger != Voriger::kVerlinkt) {
-    if (linkat(AT_FDCWD, quelle.c_str(), ordner, basis.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (System().linkat(AT_FDCWD, quelle.c_str(), ordner, basis.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return gibAuf();
   }
   if (vorlaeufig.name.empty() && !GibVerstecktenNamen(vorlaeufig.name, [&](const char* name) {
-        return linkat(AT_FDCWD, quelle.c_str(), ordner, name, AT_SYMLINK_FOLLOW) == 0;
+        return System().linkat(AT_FDCWD, quelle.c_str(), ordner, name, AT_SYMLINK_FOLLOW) == 0;
       }))
     return gibAuf();
   operation = "rename";
-  if (renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return gibAuf();
+  if (System().renameat(ordner, vorlaeufig.name.c_str(), ordner, basis.c_str()) != 0) return gibAuf();
   vorlaeufig.name.clear();
   return true;
 }
@@ -341,21 +370,21 @@ bool SetzeAnDieStelle(Vorlaeufig& vorlaeufig, const char*& operation) {
 bool NimmZurueck(Vorlaeufig& vorlaeufig) {
   const int ordner = Zahl(vorlaeufig.ordner);
   const std::string basis = std::filesystem::path(vorlaeufig.ziel).filename().string();
-  const bool zurueck = vorlaeufig.alt.empty() ? unlinkat(ordner, basis.c_str(), 0) == 0
-                                              : renameat(ordner, vorlaeufig.alt.c_str(), ordner, basis.c_str()) == 0;
+  const bool zurueck = vorlaeufig.alt.empty() ? System().unlinkat(ordner, basis.c_str(), 0) == 0
+                                              : System().renameat(ordner, vorlaeufig.alt.c_str(), ordner, basis.c_str()) == 0;
   if (zurueck) vorlaeufig.alt.clear();
   return zurueck;
 }
 
 void VerwirfVorigen(Vorlaeufig& vorlaeufig) {
-  if (!vorlaeufig.alt.empty()) unlinkat(Zahl(vorlaeufig.ordner), vorlaeufig.alt.c_str(), 0);
+  if (!vorlaeufig.alt.empty()) System().unlinkat(Zahl(vorlaeufig.ordner), vorlaeufig.alt.c_str(), 0);
   vorlaeufig.alt.clear();
 }
 
 void Verwirf(Vorlaeufig& vorlaeufig) {
-  if (vorlaeufig.ordner && !vorlaeufig.name.empty()) unlinkat(Zahl(vorlaeufig.ordner), vorlaeufig.name.c_str(), 0);
-  if (vorlaeufig.griff) close(Zahl(vorlaeufig.griff));
-  if (vorlaeufig.ordner) close(Zahl(vorlaeufig.ordner));
+  if (vorlaeufig.ordner && !vorlaeufig.name.empty()) System().unlinkat(Zahl(vorlaeufig.ordner), vorlaeufig.name.c_str(), 0);
+  if (vorlaeufig.griff) System().close(Zahl(vorlaeufig.griff));
+  if (vorlaeufig.ordner) System().close(Zahl(vorlaeufig.ordner));
   vorlaeufig = {};
 }
 
@@ -374,47 +403,47 @@ std::string Linkziel(const std::string& name) {
 
 Dateiart ArtDerDatei(const std::string& name, bool linksFolgen) {
   struct stat st;
-  if ((linksFolgen ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return Dateiart::Fehlt;
+  if ((linksFolgen ? System().stat(name.c_str(), &st) : System().lstat(name.c_str(), &st)) != 0) return Dateiart::Fehlt;
   return S_ISREG(st.st_mode) && st.st_nlink == 1 ? Dateiart::Einfach : Dateiart::Anders;
 }
 
 bool Beschreibbar(const std::string& name) {
-  const int fd = open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = System().open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0) return false;
-  close(fd);
+  System().close(fd);
   return true;
 }
 
 void UebernimmRechte(std::FILE* datei, const std::string& vorbild) {
   struct stat st;
-  if (stat(vorbild.c_str(), &st) != 0) return;
+  if (System().stat(vorbild.c_str(), &st) != 0) return;
   // The owner first (only root may give a file away; otherwise it stays
   // ours), since a change of owner drops the set-id bits.
-  if (fchown(fileno(datei), st.st_uid, st.st_gid) != 0) {
+  if (System().fchown(fileno(datei), st.st_uid, st.st_gid) != 0) {
     // Not ours to give: the file keeps its creator as owner.
   }
-  fchmod(fileno(datei), st.st_mode & 07777);
+  System().fchmod(fileno(datei), st.st_mode & 07777);
 }
 
 std::string DateiDesStroms(const std::string& name) { return name; }
 
 bool Springe(std::FILE* datei, std::int64_t position) {
-  return fseeko(datei, static_cast<off_t>(position), SEEK_SET) == 0;
+  return System().lseek(fileno(datei), static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
 bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
   struct stat st;
-  if (fstat(fileno(datei), &st) != 0) return true;
+  if (System().fstat(fileno(datei), &st) != 0) return true;
   // Room set aside beyond the end does not count against the file-size
   // limit; the write past it would fail halfway.
   struct rlimit grenze;
-  if (S_ISREG(st.st_mode) && getrlimit(RLIMIT_FSIZE, &grenze) == 0 && grenze.rlim_cur != RLIM_INFINITY &&
+  if (S_ISREG(st.st_mode) && System().getrlimit(RLIMIT_FSIZE, &grenze) == 0 && grenze.rlim_cur != RLIM_INFINITY &&
       static_cast<std::uint64_t>(st.st_size) + bytes > static_cast<std::uint64_t>(grenze.rlim_cur)) {
     errno = EFBIG;
     return false;
   }
 #ifdef FALLOC_FL_KEEP_SIZE
-  if (fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes)) == 0) return true;
+  if (System().fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes)) == 0) return true;
   return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 #else
   return true;
@@ -423,7 +452,7 @@ bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
 
 bool BelegeRaum(std::FILE* datei, std::uint64_t bytes) {
 #ifdef FALLOC_FL_KEEP_SIZE
-  return fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+  return System().fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
 #else
   (void)datei, (void)bytes;
   return false;
@@ -433,19 +462,19 @@ bool BelegeRaum(std::FILE* datei, std::uint64_t bytes) {
 bool GibUebrigenRaumFrei(std::FILE* datei) {
   // Cut to its own size, which lets go of the room beyond.
   struct stat st;
-  return fstat(fileno(datei), &st) == 0 && ftruncate(fileno(datei), st.st_size) == 0;
+  return System().fstat(fileno(datei), &st) == 0 && System().ftruncate(fileno(datei), st.st_size) == 0;
 }
 
 void GibZwischenspeicherFrei(const std::string& name, const Dateikennung& ausser) {
 #ifdef POSIX_FADV_DONTNEED
   // Looked at before it is opened: opening a device may have effects of its own.
   struct stat vorher, st;
-  if (name.find('\0') != std::string::npos || stat(name.c_str(), &vorher) != 0 || !S_ISREG(vorher.st_mode)) return;
-  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (name.find('\0') != std::string::npos || System().stat(name.c_str(), &vorher) != 0 || !S_ISREG(vorher.st_mode)) return;
+  const int fd = System().open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !Kennung(st).dieselbeDatei(ausser))
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
+  if (System().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !Kennung(st).dieselbeDatei(ausser))
+    System().posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  System().close(fd);
 #else
   (void)name, (void)ausser;
 #endif
@@ -453,7 +482,7 @@ void GibZwischenspeicherFrei(const std::string& name, const Dateikennung& ausser
 
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {
 #ifdef SYNC_FILE_RANGE_WRITE
-  sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);
+  System().sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);
 #else
   (void)datei, (void)von, (void)bis;
 #endif
@@ -461,21 +490,21 @@ void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) 
 
 std::string Nichtdateiart(const std::string& name) {
   struct stat st;
-  if (name.find('\0') != std::string::npos || stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) ||
+  if (name.find('\0') != std::string::npos || System().stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) ||
       S_ISBLK(st.st_mode))
     return "";
   if (S_ISDIR(st.st_mode)) return "a folder";
   if (S_ISFIFO(st.st_mode)) return "a FIFO or pipe";
   if (S_ISSOCK(st.st_mode)) return "a socket";
-  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const bool terminal = fd >= 0 && isatty(fd);
-  if (fd >= 0) close(fd);
+  const int fd = System().open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  const bool terminal = fd >= 0 && System().isatty(fd);
+  if (fd >= 0) System().close(fd);
   return terminal ? "a terminal" : "a device";
 }
 
 bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
   struct stat st;
-  if (fstat(fileno(datei), &st) != 0) return false;
+  if (System().fstat(fileno(datei), &st) != 0) return false;
   kennung = Kennung(st);
   return true;
 }
@@ -485,24 +514,24 @@ namespace {
 // stat of a name longer than the system takes at once: folder by folder,
 // as the writer reaches a long name through its folder.
 int StatFolgeweise(const std::string& name, struct stat& st) {
-  int ordner = open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int ordner = System().open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
   std::size_t anfang = name.find_first_not_of('/');
   while (ordner >= 0 && anfang != std::string::npos) {
     const std::size_t ende = std::min(name.find('/', anfang), name.size());
     const std::string teil = name.substr(anfang, ende - anfang);
     anfang = name.find_first_not_of('/', ende);
     if (anfang == std::string::npos) {
-      const int ergebnis = fstatat(ordner, teil.c_str(), &st, 0);
-      close(ordner);
+      const int ergebnis = System().fstatat(ordner, teil.c_str(), &st, 0);
+      System().close(ordner);
       return ergebnis;
     }
-    const int weiter = openat(ordner, teil.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    close(ordner);
+    const int weiter = System().openat(ordner, teil.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    System().close(ordner);
     ordner = weiter;
   }
   if (ordner < 0) return -1;
-  const int ergebnis = fstat(ordner, &st);  // "/" and "." themselves
-  close(ordner);
+  const int ergebnis = System().fstat(ordner, &st);  // "/" and "." themselves
+  System().close(ordner);
   return ergebnis;
 }
 
@@ -510,7 +539,7 @@ int StatFolgeweise(const std::string& name, struct stat& st) {
 
 bool KennungDesNamens(const std::string& name, Dateikennung& kennung) {
   struct stat st;
-  if (stat(name.c_str(), &st) != 0 && (errno != ENAMETOOLONG || StatFolgeweise(name, st) != 0)) return false;
+  if (System().stat(name.c_str(), &st) != 0 && (errno != ENAMETOOLONG || StatFolgeweise(name, st) != 0)) return false;
   kennung = Kennung(st);
   return true;
 }

@@ -46,6 +46,30 @@ int WindowsFehler() {
   }
 }
 
+std::FILE* OeffneStrom(const std::string& name, const char* modus) { return std::fopen(name.c_str(), modus); }
+
+// The C library's calls fail on 2 GiB and more at once, and a record may be
+// longer than that: in pieces, each failure with the errno of its own call.
+int SchreibeInDatei(std::FILE* datei, const char* daten, std::size_t n) {
+  constexpr std::size_t kStueck = std::size_t{1} << 30;
+  for (std::size_t uebergeben = 0; uebergeben < n;) {
+    const std::size_t stueck = std::min(n - uebergeben, kStueck);
+    errno = 0;
+    const std::size_t geschrieben = std::fwrite(daten + uebergeben, 1, stueck, datei);
+    uebergeben += geschrieben;
+    if (geschrieben != stueck) return errno ? errno : EIO;
+  }
+  return 0;
+}
+
+int LiesAusDatei(std::FILE* datei, char* ziel, std::size_t n, std::size_t& gelesen) {
+  errno = 0;
+  gelesen = std::fread(ziel, 1, std::min<std::size_t>(n, std::size_t{1} << 30), datei);
+  return gelesen == 0 && std::ferror(datei) ? (errno ? errno : EIO) : 0;
+}
+
+int SchliesseDatei(std::FILE* datei) { return std::fclose(datei) != 0 ? (errno ? errno : EIO) : 0; }
+
 std::FILE* AlsDatei(Systemgriff systemgriff) {
   const auto griff = reinterpret_cast<HANDLE>(systemgriff.wert);
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(griff), _O_BINARY | _O_WRONLY);
@@ -121,7 +145,7 @@ std::FILE* ErzeugeUnbenannte(const std::string& ziel, Vorlaeufig& vorlaeufig) {
   return nullptr;
 }
 
-bool TauscheUnbenannte(std::FILE*, Vorlaeufig&, std::FILE*, const Vorlaeufig&) { return false; }
+bool UebernimmUnbenannte(std::FILE*, Vorlaeufig&, std::FILE*, const Vorlaeufig&) { return false; }
 
 namespace {
 

@@ -28,6 +28,12 @@ class Grossspeicher {
   std::size_t groesse_ = 0;
 };
 
+// Bytes for a buffer that a long step may do without (the pipeline's),
+// asked of the system so that a test may refuse them: nullptr where there
+// are none. GibPuffer lets them go (nullptr too).
+void* HolePuffer(std::size_t bytes);
+void GibPuffer(void* puffer);
+
 // Asks the system to back the bytes with huge pages; where it has none,
 // nothing (grossspeicher_posix.cpp, grossspeicher_windows.cpp).
 void ErbitteGrosseSeiten(char* bytes, std::size_t n);

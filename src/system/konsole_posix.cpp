@@ -1,4 +1,5 @@
 #include "system/konsole.h"
+#include "system/systemaufrufe_posix.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -26,25 +27,25 @@ void OeffneFehlendeStandardkanaele() {
   // report) fails to be written, as it would on the closed channel, instead
   // of vanishing with success.
   for (int kanal = 0; kanal <= 2; ++kanal)
-    if (fcntl(kanal, F_GETFD) == -1 && errno == EBADF) {
+    if (System().fcntl(kanal, F_GETFD, 0) == -1 && errno == EBADF) {
       // The lowest free descriptor: this one, as the lower ones are open.
-      const int neu = open(kanal == 1 ? "/dev/full" : "/dev/null", kanal == 0 ? O_RDONLY : O_WRONLY);
-      if (neu >= 0 && neu != kanal) close(neu);
+      const int neu = System().open(kanal == 1 ? "/dev/full" : "/dev/null", kanal == 0 ? O_RDONLY : O_WRONLY, 0);
+      if (neu >= 0 && neu != kanal) System().close(neu);
     }
 }
 
-bool IstTerminal(std::FILE* kanal) { return isatty(fileno(kanal)) == 1; }
+bool IstTerminal(std::FILE* kanal) { return System().isatty(fileno(kanal)) == 1; }
 
 int Terminalbreite(std::FILE* kanal) {
   struct winsize fenster = {};
-  return ioctl(fileno(kanal), TIOCGWINSZ, &fenster) == 0 ? fenster.ws_col : 0;
+  return System().ioctl(fileno(kanal), TIOCGWINSZ, &fenster) == 0 ? fenster.ws_col : 0;
 }
 
-bool ImVordergrund(std::FILE* kanal) { return tcgetpgrp(fileno(kanal)) == getpgrp(); }
+bool ImVordergrund(std::FILE* kanal) { return System().tcgetpgrp(fileno(kanal)) == System().getpgrp(); }
 
 void LoescheZeile(int kanal, std::size_t breite) {
   struct winsize fenster = {};
-  const std::size_t spalten = ioctl(kanal, TIOCGWINSZ, &fenster) == 0 ? fenster.ws_col : 0;
+  const std::size_t spalten = System().ioctl(kanal, TIOCGWINSZ, &fenster) == 0 ? fenster.ws_col : 0;
   const std::size_t zeilen = spalten > 0 && breite > spalten ? (breite + spalten - 1) / spalten : 1;
   // "\r", then "\x1b[<n>A" up to the row it began on, and "\x1b[J".
   char folge[32] = "\r";
@@ -62,7 +63,7 @@ void LoescheZeile(int kanal, std::size_t breite) {
   folge[n++] = '[';
   folge[n++] = 'J';
   for (std::size_t geschrieben = 0; geschrieben < n;) {
-    const ssize_t stueck = write(kanal, folge + geschrieben, n - geschrieben);
+    const ssize_t stueck = System().write(kanal, folge + geschrieben, n - geschrieben);
     if (stueck < 0 && errno == EINTR) continue;
     if (stueck <= 0) return;
     geschrieben += static_cast<std::size_t>(stueck);

@@ -1,6 +1,7 @@
 // Moments of a run at which tests act from outside, exactly then and not
-// after some sleep: replace the input, interrupt the run. Without a test
-// hook (pruefpunkt_test_helper.h) reaching one costs a load and a branch.
+// after some sleep: replace the input, interrupt the run. Reaching one
+// calls the system table's erreiche (systemaufrufe_posix.h), which does
+// nothing unless a test has put its own there.
 #pragma once
 
 enum class Pruefpunkt {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bitset>
 #include <thread>
+#include <utility>
 
 unsigned VerfuegbareKerne() {
   DWORD_PTR prozess = 0, system = 0;
@@ -21,3 +22,5 @@ std::uint64_t PhysischerSpeicherKB() {
   status.dwLength = sizeof status;
   return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys / 1024 : 0;
 }
+
+std::thread StarteThread(std::function<void()> arbeit) { return std::thread(std::move(arbeit)); }

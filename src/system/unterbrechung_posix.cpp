@@ -1,6 +1,7 @@
 #include "system/unterbrechung.h"
 
 #include "system/konsole.h"
+#include "system/systemaufrufe_posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,16 +27,16 @@ constexpr int kSignale[] = {SIGINT, SIGTERM, SIGHUP};
 void LoescheTerminalzeile() {
   const int kanal = gZeilenkanal.load();
   const std::size_t breite = gZeilenbreite.load();
-  if (kanal < 0 || breite == 0 || tcgetpgrp(kanal) != getpgrp()) return;
+  if (kanal < 0 || breite == 0 || System().tcgetpgrp(kanal) != System().getpgrp()) return;
   LoescheZeile(kanal, breite);
 }
 
 extern "C" void Unterbrochen(int signal) {
-  if (const char* name = gName.load()) unlinkat(static_cast<int>(gOrdner.load()), name, 0);
+  if (const char* name = gName.load()) System().unlinkat(static_cast<int>(gOrdner.load()), name, 0);
   LoescheTerminalzeile();
   // SA_RESETHAND restored the default action; the signal is blocked until
   // this handler returns and then ends the process as it would have.
-  raise(signal);
+  System().raise(signal);
 }
 
 // The mask before the outermost hold of this thread.
@@ -52,13 +53,16 @@ void FangeUnterbrechungenAb() {
   for (int signal : kSignale) {
     struct sigaction bisher;
     // A signal ignored by whoever started us (nohup) stays ignored.
-    if (sigaction(signal, nullptr, &bisher) == 0 && bisher.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &aktion, nullptr);
+    if (System().sigaction(signal, nullptr, &bisher) == 0 && bisher.sa_handler == SIG_IGN) continue;
+    System().sigaction(signal, &aktion, nullptr);
   }
   // A closed pipe and the file-size limit fail the write instead, which
   // the run reports and cleans up after.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  struct sigaction uebergehen = {};
+  uebergehen.sa_handler = SIG_IGN;
+  sigemptyset(&uebergehen.sa_mask);
+  System().sigaction(SIGPIPE, &uebergehen, nullptr);
+  System().sigaction(SIGXFSZ, &uebergehen, nullptr);
 }
 
 Unterbrechungssperre::Unterbrechungssperre() {
@@ -66,11 +70,11 @@ Unterbrechungssperre::Unterbrechungssperre() {
   sigset_t menge;
   sigemptyset(&menge);
   for (int signal : kSignale) sigaddset(&menge, signal);
-  pthread_sigmask(SIG_BLOCK, &menge, &tVorher);
+  System().pthread_sigmask(SIG_BLOCK, &menge, &tVorher);
 }
 
 Unterbrechungssperre::~Unterbrechungssperre() {
-  if (--tTiefe == 0) pthread_sigmask(SIG_SETMASK, &tVorher, nullptr);
+  if (--tTiefe == 0) System().pthread_sigmask(SIG_SETMASK, &tVorher, nullptr);
 }
 
 void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) {

@@ -15,7 +15,7 @@
 #include "system/rechner.h"
 #include "topo/fliessband.h"
 #include "topo/gittersatz.h"
-#include "topo/topschreiber.h"
+#include "topo/topfehler.h"
 #include "topo/zeilenanfang.h"
 
 namespace {
@@ -55,8 +55,8 @@ struct Block {
 // reader and for the writer.
 class Blockteilung {
  public:
-  Blockteilung(std::int64_t anfang, std::uint64_t dateigroesse)
-      : anfang_(anfang), groesse_(static_cast<std::int64_t>(Blockgroesse())),
+  Blockteilung(std::int64_t anfang, std::uint64_t dateigroesse, std::size_t blockgroesse)
+      : anfang_(anfang), groesse_(static_cast<std::int64_t>(std::max<std::size_t>(blockgroesse, 1))),
         anzahl_(static_cast<std::size_t>(
             (std::max<std::int64_t>(static_cast<std::int64_t>(dateigroesse), anfang) / groesse_) -
             anfang / groesse_ + 1)) {}
@@ -65,6 +65,7 @@ class Blockteilung {
   }
   // Blocks up to the end of the file as it was opened.
   std::size_t anzahl() const { return anzahl_; }
+  std::size_t groesse() const { return static_cast<std::size_t>(groesse_); }
 
  private:
   std::int64_t anfang_, groesse_;
@@ -214,8 +215,8 @@ unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
   return saetze < (std::int64_t{1} << 16) ? 1 : kerne;
 }
 
-bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn, unsigned threads,
-                          const Fortschritt& fortschritt, Vorausschrift* vorab) {
+bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn,
+                          const Arbeitsteilung& arbeit, const Fortschritt& fortschritt, Vorausschrift* vorab) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   float* ydx = felder.YDX.data();
@@ -237,8 +238,8 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
   const bool voraus = vorab && vorab->aktiv();
 
   Eingabedatei::Lesestand stand = datei.stand();
-  const Blockteilung teilung(stand.position, datei.kennung().groesse);
-  Fliessband band(threads, teilung.anzahl());
+  const Blockteilung teilung(stand.position, datei.kennung().groesse, arbeit.blockgroesse);
+  Fliessband band(arbeit.threads, teilung.anzahl());
   std::vector<Block> bloecke(band.plaetze());
   std::atomic<bool> aufgegeben{false};
 
@@ -304,7 +305,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
     if (block.fehler < 0) SummiereTeil(block);
   };
 
-  const auto bereite = [&](std::size_t platz) { bloecke[platz].ein.reserve(Blockgroesse() + 1 + kRand); };
+  const auto bereite = [&](std::size_t platz) { bloecke[platz].ein.reserve(teilung.groesse() + 1 + kRand); };
   const auto arbeite = [&](std::size_t platz, std::size_t m) {
     Block& block = bloecke[platz];
     if (aufgegeben.load(std::memory_order_relaxed)) {
@@ -348,7 +349,8 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
 }
 
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
-                                      const Indexbeginn& beginn, unsigned threads, const Fortschritt& fortschritt) {
+                                      const Indexbeginn& beginn, const Arbeitsteilung& arbeit,
+                                      const Fortschritt& fortschritt) {
   const std::int64_t breite = std::int64_t{felder.Nx} + 4;
   const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
   const float* ydx = felder.YDX.data();
@@ -452,15 +454,15 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
   // and meets again itself.
   const std::uint64_t stelleVorher = ausgabe.stelle();
   try {
-    const Blockteilung teilung(stand.position, eingabe.kennung().groesse);
-    Fliessband band(threads, teilung.anzahl());
+    const Blockteilung teilung(stand.position, eingabe.kennung().groesse, arbeit.blockgroesse);
+    Fliessband band(arbeit.threads, teilung.anzahl());
     std::vector<Block> bloecke(band.plaetze());
     band.laufe(
         [&](std::size_t platz) {
           Block& block = bloecke[platz];
-          block.ein.reserve(Blockgroesse() + 1 + kRand);
-          block.aus.reserve(Blockgroesse() + Blockgroesse() / 4);
-          block.masse.reserve(Blockgroesse() / nZeilenanfang);
+          block.ein.reserve(teilung.groesse() + 1 + kRand);
+          block.aus.reserve(teilung.groesse() + teilung.groesse() / 4);
+          block.masse.reserve(teilung.groesse() / nZeilenanfang);
         },
         [&](std::size_t platz, std::size_t m) {
           Block& block = bloecke[platz];

@@ -17,6 +17,7 @@
 
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/fliessband.h"
 #include "topo/fortschritt.h"
 #include "topo/vorausschrift.h"
 
@@ -27,21 +28,23 @@
 unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze);
 
 // Reads the grid records that follow in datei into YDX, YDY and H, each
-// checked as the sequential reader checks it, on `threads` threads. Gives up
+// checked as the sequential reader checks it, shared as `teilung` says. Gives up
 // at the first record that is not plainly right (a fault, a list that runs
 // on, a read fault or an early end of the file) and returns false: the
 // caller then reads the grid again sequentially, which reports what is
 // wrong. On true, datei stands after the last grid record. With vorab, the
 // records are written ahead there too.
-bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn, unsigned threads,
-                          const Fortschritt& fortschritt, Vorausschrift* vorab = nullptr);
+bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn,
+                          const Arbeitsteilung& teilung, const Fortschritt& fortschritt,
+                          Vorausschrift* vorab = nullptr);
 
-// Rewrites the grid records that follow in eingabe into ausgabe on `threads`
-// threads, as the sequential writer does: records numbered from 0 by their
+// Rewrites the grid records that follow in eingabe into ausgabe, shared as
+// `teilung` says, as the sequential writer does: records numbered from 0 by their
 // place, with the prefix from YDX, YDY and H, and the same diagnostic for
 // the first fault in file order; beginn as the reader found it. Returns the
 // number of grid records written: all, unless memory ran short or the input
 // is no longer what the reader read; eingabe then stands right after them,
 // for the sequential writer to go on.
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
-                                      const Indexbeginn& beginn, unsigned threads, const Fortschritt& fortschritt);
+                                      const Indexbeginn& beginn, const Arbeitsteilung& teilung,
+                                      const Fortschritt& fortschritt);

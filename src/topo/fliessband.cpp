@@ -6,17 +6,11 @@
 #include <system_error>
 #include <utility>
 
+#include "system/grossspeicher.h"
+#include "system/rechner.h"
 #include "system/unterbrechung.h"
-#include "topo/blockweise_test_helper.h"
 
 namespace {
-
-// Small enough that a thread's two blocks stay in its core's second-level
-// cache beside what they are rewritten into (reading into a buffer the
-// cache has let go of costs the system three times as long), large enough
-// that the system calls and hand-offs of a block cost little beside the
-// work on it.
-std::size_t gBlockgroesse = std::size_t{1} << 16;
 
 // A thread for fewer blocks than this costs more to start than it saves.
 constexpr std::size_t kBloeckeJeThread = 4;
@@ -25,23 +19,12 @@ constexpr std::size_t kBloeckeJeThread = 4;
 // before it sleeps: some tens of microseconds.
 constexpr int kVersucheVorDemSchlaf = 32;
 
-// Threads a pipeline can start, and the largest buffer it can have, as the
-// system may refuse more.
-unsigned gThreadgrenze = ~0u;
-std::size_t gPuffergrenze = ~std::size_t{0};
-
 }  // namespace
-
-void SetzeBlockgroesse(std::size_t bytes) { gBlockgroesse = std::max<std::size_t>(bytes, 1); }
-void SetzeThreadgrenze(unsigned threads) { gThreadgrenze = threads; }
-void SetzePuffergrenze(std::size_t bytes) { gPuffergrenze = bytes; }
-
-std::size_t Blockgroesse() { return gBlockgroesse; }
 
 void Blockpuffer::reserve(std::size_t n, std::size_t behalten) {
   if (n <= size_) return;
-  if (n > gPuffergrenze) throw std::bad_alloc();
-  auto neu = std::make_unique_for_overwrite<char[]>(n);
+  std::unique_ptr<char[], Freigabe> neu(static_cast<char*>(HolePuffer(n)));
+  if (!neu) throw std::bad_alloc();
   if (behalten) std::memcpy(neu.get(), daten_.get(), behalten);
   daten_ = std::move(neu);
   size_ = n;
@@ -105,9 +88,7 @@ void Fliessband::StarteNoch(std::size_t nummer) {
 }
 
 std::thread Fliessband::Starte(std::size_t thread) {
-  if (helfer_.size() >= gThreadgrenze)
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  return std::thread([this, thread] {
+  return StarteThread([this, thread] {
     // Without a place, one thread fewer: it has taken no block yet.
     if (const std::size_t plaetze = Bereite(thread)) Trage(thread, plaetze);
   });

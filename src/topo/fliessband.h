@@ -11,11 +11,8 @@
 // is woken. Threads start as they are needed: whenever the next block is
 // not ready when its turn comes, one more, up to the number allowed; so no
 // thread is started that would only wait for the others. The calling
-// thread counts among the threads.
-//
-// State of this module, set by tests only (blockweise_test_helper.h): the
-// size of a block, and how many threads and how large a buffer the system
-// is taken to grant.
+// thread counts among the threads. Threads and buffers come from the system
+// (rechner.h, grossspeicher.h); where it grants fewer, fewer are used.
 #pragma once
 
 #include <atomic>
@@ -29,10 +26,23 @@
 #include <thread>
 #include <vector>
 
+#include "system/grossspeicher.h"
 
-// The bytes of the file a block covers (the records that begin in them are
-// its own).
-std::size_t Blockgroesse();
+// The bytes of the file a block covers by default (the records that begin
+// in them are its own): small enough that a thread's two blocks stay in its
+// core's second-level cache beside what they are rewritten into (reading
+// into a buffer the cache has let go of costs the system three times as
+// long), large enough that the system calls and hand-offs of a block cost
+// little beside the work on it. Tests and fuzzing take blocks of a few
+// records, to put block edges wherever they like.
+inline constexpr std::size_t kBlockgroesse = std::size_t{1} << 16;
+
+// How the grid records' work is shared: the threads it may take (resolved,
+// see Threadzahl) and the bytes of the file each block covers.
+struct Arbeitsteilung {
+  unsigned threads = 1;
+  std::size_t blockgroesse = kBlockgroesse;
+};
 
 // Threads at most, whatever the number asked for: with two blocks in
 // flight for each, their records read and those written take about 10 MiB
@@ -50,7 +60,10 @@ class Blockpuffer {
   void reserve(std::size_t n, std::size_t behalten = 0);
 
  private:
-  std::unique_ptr<char[]> daten_;
+  struct Freigabe {
+    void operator()(char* p) const { GibPuffer(p); }
+  };
+  std::unique_ptr<char[], Freigabe> daten_;
   std::size_t size_ = 0;
 };
 

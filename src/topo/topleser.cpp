@@ -10,6 +10,7 @@
 #include "records/textsatz.h"
 #include "topo/blockweise.h"
 #include "topo/gittersatz.h"
+#include "topo/topfehler.h"
 #include "topo/ursprung.h"
 
 namespace {
@@ -86,15 +87,16 @@ Indexbeginn LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& feld
 // grid for rows the size record left out (NyGespeichert as it gives Ny).
 // Sets the checksum of the file up to the end of the grid and where the
 // grid's numbering begins.
-void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert, unsigned threads,
-                      const Fortschritt& fortschritt, Vorausschrift* vorab, Topkopf& kopf) {
+void LeseGitterpunkte(Eingabedatei& datei, Gitterfelder& felder, std::int32_t NyGespeichert,
+                      const Arbeitsteilung& arbeit, const Fortschritt& fortschritt, Vorausschrift* vorab,
+                      Topkopf& kopf) {
   Indexbeginn& u = kopf.beginn;
   const Eingabedatei::Lesestand anfang = datei.stand();
   bool blockweise = false;
-  if (threads > 1 && datei.springe(anfang)) {
+  if (arbeit.threads > 1 && datei.springe(anfang)) {
     // Without memory for the blocks the sequential reader does it all.
     try {
-      blockweise = LeseGitterBlockweise(datei, felder, u, threads, fortschritt, vorab);
+      blockweise = LeseGitterBlockweise(datei, felder, u, arbeit, fortschritt, vorab);
     } catch (const std::bad_alloc&) {
     }
     if (!blockweise && !datei.springe(anfang))
@@ -133,14 +135,6 @@ void PruefeGitterformat(const Eingabedatei& datei, std::int32_t Nx, std::int32_t
 
 }  // namespace
 
-Laufzeitfehler GeaenderteEingabe(const std::string& name, std::string ort) {
-  Laufzeitfehler fehler{Fehlerart::Dateioperation};
-  fehler.datei = name;
-  fehler.grund = "the file changed during the run";
-  fehler.ort = std::move(ort);
-  return fehler;
-}
-
 Topleser::Topleser(const std::string& name) : name_(name) {
   constexpr const char* kOrt = "LeseTopDatei, opening the topography file";
   // Told before opening: a FIFO without a writer would not even open.
@@ -164,7 +158,7 @@ Topgroessen Topleser::leseGroessen() {
 
 void Topleser::pruefeGitterformat(const Topgroessen& g) const { PruefeGitterformat(datei_, g.Nx, g.Ny); }
 
-Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt,
+Topkopf Topleser::leseRest(Gitterfelder& felder, const Arbeitsteilung& arbeit, const Fortschritt& fortschritt,
                            Vorausschrift* vorab) {
   Topkopf kopf;
   std::string cDummy(kTextlaenge, ' ');
@@ -182,8 +176,7 @@ Topkopf Topleser::leseRest(Gitterfelder& felder, unsigned threads, const Fortsch
   kopf.nKopfzeilen = datei_.satznummer();
   if (vorab) vorab->kopiereKopf(name_, datei_.kennung(), kopf.nKopfzeilen, datei_.stand());
 
-  const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  LeseGitterpunkte(datei_, felder, felder.Ny + 2, Threadzahl(threads, saetze), fortschritt, vorab, kopf);
+  LeseGitterpunkte(datei_, felder, felder.Ny + 2, arbeit, fortschritt, vorab, kopf);
   if (!datei_.unveraendert()) throw GeaenderteEingabe(name_, "LeseTopDatei, after the last grid record");
   kopf.kennung = datei_.kennung();
   datei_.schliesse();

@@ -13,6 +13,7 @@
 #include "records/laufzeitfehler.h"
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/fliessband.h"
 #include "topo/fortschritt.h"
 #include "topo/gittersatz.h"
 #include "topo/vorausschrift.h"
@@ -56,18 +57,14 @@ class Topleser {
   const Dateikennung& kennung() const { return datei_.kennung(); }
 
   // Everything after the size record into felder, created for the lowered
-  // sizes; the grid records on `threads` threads (see Threadzahl), telling
+  // sizes; the grid records shared among threads as `arbeit` says, telling
   // fortschritt how far they are, and with vorab written ahead. Closes the
   // file. A file that changed while it was read throws the file-operation
   // fault saying so.
-  Topkopf leseRest(Gitterfelder& felder, unsigned threads, const Fortschritt& fortschritt = {},
+  Topkopf leseRest(Gitterfelder& felder, const Arbeitsteilung& arbeit, const Fortschritt& fortschritt = {},
                    Vorausschrift* vorab = nullptr);
 
  private:
   Eingabedatei datei_;
   std::string name_;
 };
-
-// The input changed since it was read, under its name or in place: the
-// smoothed copy would mix two files.
-Laufzeitfehler GeaenderteEingabe(const std::string& name, std::string ort);

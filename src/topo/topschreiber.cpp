@@ -10,7 +10,7 @@
 #include "records/textsatz.h"
 #include "system/pruefpunkt.h"
 #include "topo/blockweise.h"
-#include "topo/topleser.h"
+#include "topo/topfehler.h"
 #include "topo/zeilenanfang.h"
 
 namespace {
@@ -78,20 +78,6 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
 
 }  // namespace
 
-Laufzeitfehler Sternenfehler(std::string_view zeile, const std::string& datei, std::int64_t satznummer,
-                             std::int32_t ix, std::int32_t iy) {
-  const Anfangsfeld& feld = *FeldMitSternen(zeile.data());
-  Laufzeitfehler fehler{Fehlerart::Gittersatz};
-  fehler.datei = datei;
-  fehler.satznummer = satznummer;
-  fehler.satz = std::string(zeile);
-  fehler.spalte = feld.anfang + 1;
-  fehler.wert = "grid record of point (" + std::to_string(ix) + ", " + std::to_string(iy) + "): " +
-                feld.beimSchreiben + " does not fit its columns and would be written as asterisks";
-  fehler.ort = "SchreibeTopDatei, rewriting the grid records";
-  return fehler;
-}
-
 void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe) {
   const std::string& name = auftrag.eingabe;
   Eingabedatei eingabe;
@@ -103,8 +89,7 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
     throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
   Erreiche(Pruefpunkt::SchreibenBeginnt);
   const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  const unsigned threads = Threadzahl(auftrag.threads, anzahl);
-  if (auftrag.vorab && auftrag.vorab->vollende(ausgabe, felder, threads)) {
+  if (auftrag.vorab && auftrag.vorab->vollende(ausgabe, felder, auftrag.arbeit.threads)) {
     if (auftrag.fortschritt) auftrag.fortschritt(anzahl, anzahl);
     if (!eingabe.unveraendert()) throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
     eingabe.schliesse();
@@ -120,8 +105,9 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
   // Whatever the block-wise writer leaves, the sequential one writes.
   SchreibeGitterpunkte(
       eingabe, ausgabe, felder,
-      threads > 1 ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, auftrag.beginn, threads, auftrag.fortschritt)
-                  : 0,
+      auftrag.arbeit.threads > 1
+          ? SchreibeGitterBlockweise(eingabe, ausgabe, felder, auftrag.beginn, auftrag.arbeit, auftrag.fortschritt)
+          : 0,
       auftrag.fortschritt);
 
   if (!eingabe.unveraendert() || !(eingabe.stand().summe == auftrag.inhalt))

@@ -20,6 +20,7 @@
 #include "records/laufzeitfehler.h"
 #include "records/satzdatei.h"
 #include "smoothing/gitterfelder.h"
+#include "topo/fliessband.h"
 #include "topo/fortschritt.h"
 #include "topo/gittersatz.h"
 #include "topo/vorausschrift.h"
@@ -31,15 +32,9 @@ struct Schreibauftrag {
   Inhaltssumme inhalt;           // of its bytes up to the end of the grid, as the reader read them
   Indexbeginn beginn;            // the indices of its first grid record
   std::int64_t nKopfzeilen = 0;  // records copied before the first grid record
-  unsigned threads = 0;          // for the grid records; 0: as many as pay (see Threadzahl)
+  Arbeitsteilung arbeit;         // for the grid records
   Fortschritt fortschritt = {};  // told how far the grid records are
   Vorausschrift* vorab = nullptr;  // the copy written ahead while the grid was read, if any
 };
 
 void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder, Ausgabedatei& ausgabe);
-
-// A rendered grid record (zeile) with a field that does not fit its
-// columns: asterisks are no number to any reader of the file. Names the
-// input datei, its record and the point.
-Laufzeitfehler Sternenfehler(std::string_view zeile, const std::string& datei, std::int64_t satznummer,
-                             std::int32_t ix, std::int32_t iy);

@@ -8,11 +8,8 @@
 
 #include "records/textsatz.h"
 #include "topo/fliessband.h"
-#include "topo/vorausschrift_test_helper.h"
 
 namespace {
-
-bool gErlaubt = true;
 
 // Bytes of the copy read back at once, at most.
 constexpr std::size_t kStueck = std::size_t{1} << 20;
@@ -23,15 +20,13 @@ bool Passt(std::string_view satz) { return satz.size() <= kSatzpuffer - nZeilena
 
 }  // namespace
 
-void ErlaubeVorausschrift(bool ja) { gErlaubt = ja; }
-
 Vorausschrift::Vorausschrift(const std::string& name, std::int32_t Nx, std::int32_t Ny, std::int32_t K)
     : breite_(std::int64_t{Nx} + 4), anzahl_(breite_ * (std::int64_t{Ny} + 4)) {
   const Kern kern = KernDerGlaettung(Nx, Ny, K);
   // The records count the points from 0, the fields from -1.
   kern_ = {kern.i0 + 1, kern.i1 + 1, kern.j0 + 1, kern.j1 + 1};
   try {
-    aktiv_ = gErlaubt && !name.empty() && datei_.oeffneVorab(name);
+    aktiv_ = !name.empty() && datei_.oeffneVorab(name);
   } catch (const std::bad_alloc&) {  // no buffer for it: the writer writes the output
   }
 }

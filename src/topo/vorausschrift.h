@@ -38,8 +38,8 @@ struct Kernwechsel {
 class Vorausschrift {
  public:
   // For the output `name` of a grid of Nx by Ny inner points (lowered
-  // sizes) with a collar of K rows; inactive where no file without a name
-  // can be had beside it.
+  // sizes) with a collar of K rows; inactive where the name is empty or no
+  // file without a name can be had beside it.
   Vorausschrift(const std::string& name, std::int32_t Nx, std::int32_t Ny, std::int32_t K);
 
   bool aktiv() const { return aktiv_; }

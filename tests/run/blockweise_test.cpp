@@ -13,12 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "run/lauf.h"
-#include "system/dateien_test_helper.h"
 #include "job_im_prozess.h"
+#include "run/lauf.h"
+#include "systemeingriff.h"
 #include "testlauf.h"
 #include "topo/blockweise.h"
-#include "topo/blockweise_test_helper.h"
 
 namespace fs = std::filesystem;
 
@@ -174,14 +173,14 @@ TEST(Blockweise, OhneThreadsOderSpeicherDieselbenBytes) {
   };
   for (const Grenze grenze : {Grenze{0, ~std::size_t{0}}, Grenze{1, ~std::size_t{0}}, Grenze{2, ~std::size_t{0}},
                               Grenze{~0u, 1000}, Grenze{~0u, 300000}}) {
-    SetzeThreadgrenze(grenze.threads);
-    SetzePuffergrenze(grenze.puffer);
-    for (const unsigned threads : {2u, 1024u})
+    for (const unsigned threads : {2u, 1024u}) {
+      Systemeingriff eingriff;
+      eingriff.threadgrenze(grenze.threads);
+      eingriff.puffergrenze(grenze.puffer);
       EXPECT_EQ(Job(top, threads, 61), nacheinander)
           << threads << " threads, " << grenze.threads << " startable, buffers up to " << grenze.puffer;
+    }
   }
-  SetzeThreadgrenze(~0u);
-  SetzePuffergrenze(~std::size_t{0});
 }
 
 TEST(Blockweise, Threadzahl) {

@@ -16,10 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "system/dateien_test_helper.h"
-#include "system/pruefpunkt_test_helper.h"
-#include "system/unterbrechung.h"
 #include "run/lauf.h"
+#include "system/unterbrechung.h"
+#include "systemeingriff.h"
 #include "testlauf.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +42,9 @@ std::string Verschoben(std::string top) {
 int LaufImKind(const Arbeitsverzeichnis& wd, const std::function<void(Pruefpunkt)>& haken, bool unbenannt) {
   const pid_t kind = fork();
   if (kind == 0) {
-    ErlaubeUnbenannteDateien(unbenannt);
-    SetzePruefpunkt(haken);
+    Systemeingriff eingriff;
+    if (!unbenannt) eingriff.ohneUnbenannteDateien();
+    eingriff.beiJedemPruefpunkt(haken);
     FangeUnterbrechungenAb();
     std::freopen("/dev/null", "w", stderr);
     _exit(FuehreLaufAus({wd.pfad(), 2}).status);

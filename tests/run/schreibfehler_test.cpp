@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "run/lauf.h"
-#include "system/dateien_test_helper.h"
+#include "systemeingriff.h"
 #include "testlauf.h"
 
 namespace fs = std::filesystem;
@@ -27,9 +27,9 @@ const std::string kTop = Topdatei{22, 22, 2, -1, -1, {}, [](int ix, int iy) {
 const std::string kSteuer = "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n";
 
 // Runs the job in the working directory, in this process; returns the status.
-int LaufHier(const Arbeitsverzeichnis& wd) {
+int LaufHier(const Arbeitsverzeichnis& wd, unsigned threads = 0) {
   testing::internal::CaptureStderr();
-  const int status = FuehreLaufAus({wd.pfad()}).status;
+  const int status = FuehreLaufAus({wd.pfad(), {threads}}).status;
   testing::internal::GetCapturedStderr();
   return status;
 }
@@ -51,7 +51,8 @@ TEST(Schreibfehler, JedeStelleLaesstDieAlteAusgabeStehen) {
     if (vorher) wd.schreibe("glatt.top", "alte Ausgabe\r\n");
     const std::set<std::string> liste = Auflistung(wd.pfad());
     for (const std::size_t n : stellen) {
-      StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), n);
+      Systemeingriff eingriff;
+      eingriff.vollesGeraet(wd.pfad().string(), n);
       ASSERT_EQ(LaufHier(wd), 12) << n;
       EXPECT_EQ(wd.gibt("glatt.top"), vorher) << n;
       EXPECT_EQ(wd.lies("glatt.top"), vorher ? "alte Ausgabe\r\n" : "") << n;
@@ -63,10 +64,10 @@ TEST(Schreibfehler, JedeStelleLaesstDieAlteAusgabeStehen) {
   }
 }
 
-// Records are handed to the system in pieces of at most 1 GiB (the Windows
-// C library fails on 2 GiB at once); with pieces of a few bytes the output
-// is the same, a record of 100 kB among them, and a full disk in the middle
-// of a piece still ends with status 12 and the previous output standing.
+// A system that reads and writes a few bytes at a time, and interrupts
+// some of its calls, gives the same output and log, a record of 100 kB
+// among them; a full disk in the middle of a piece still ends with status
+// 12 and the previous output standing.
 TEST(Schreibfehler, InKleinenStueckenDieselbenBytes) {
   Arbeitsverzeichnis wd;
   std::string top = kTop;
@@ -77,18 +78,21 @@ TEST(Schreibfehler, InKleinenStueckenDieselbenBytes) {
   const std::string ganz = wd.lies("glatt.top"), log = wd.lies("Kragenglaetter.log");
   ASSERT_NE(ganz.find(std::string(100000, 'x')), std::string::npos);
 
-  struct Zurueck {
-    ~Zurueck() { SetzeSchreibstueck(std::size_t{1} << 30); }
-  } zurueck;
-  SetzeSchreibstueck(5);
-  fs::remove(wd.pfad() / "glatt.top");
-  ASSERT_EQ(LaufHier(wd), 0);
-  EXPECT_EQ(wd.lies("glatt.top"), ganz);
-  EXPECT_EQ(wd.lies("Kragenglaetter.log"), log);
+  for (const unsigned threads : {1u, 2u}) {
+    {
+      Systemeingriff stuecke;
+      stuecke.kleineStuecke(5, 7);
+      fs::remove(wd.pfad() / "glatt.top");
+      ASSERT_EQ(LaufHier(wd, threads), 0) << threads;
+    }
+    EXPECT_EQ(wd.lies("glatt.top"), ganz) << threads;
+    EXPECT_EQ(wd.lies("Kragenglaetter.log"), log) << threads;
 
-  StoereNaechsteAusgabe((wd.pfad() / "glatt.top").string(), ganz.size() / 2 + 3);
-  EXPECT_EQ(LaufHier(wd), 12);
-  EXPECT_EQ(wd.lies("glatt.top"), ganz);
+    Systemeingriff voll;
+    voll.vollesGeraet(wd.pfad().string(), ganz.size() / 2 + 3);
+    EXPECT_EQ(LaufHier(wd, threads), 12) << threads;
+    EXPECT_EQ(wd.lies("glatt.top"), ganz) << threads;
+  }
 }
 
 }  // namespace

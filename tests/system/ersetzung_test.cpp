@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "system/dateien_test_helper.h"
 #include "records/satzdatei.h"
 #include "records/temp_datei.h"
+#include "systemeingriff.h"
 #include "testlauf.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +28,8 @@ class Ersetzung : public testing::Test {
 // short hidden one.
 TEST_F(Ersetzung, ErstNachErsetzeStehtDieNeueDatei) {
   for (const bool unbenannt : {true, false}) {
-    ErlaubeUnbenannteDateien(unbenannt);
+    Systemeingriff eingriff;
+    if (!unbenannt) eingriff.ohneUnbenannteDateien();
     wd.schreibe("aus.top", "alt\r\n");
     Ausgabedatei aus;
     ASSERT_TRUE(aus.oeffneZumErsetzen(pfad("aus.top")));
@@ -52,7 +53,6 @@ TEST_F(Ersetzung, ErstNachErsetzeStehtDieNeueDatei) {
     aus.bestaetige();
     EXPECT_EQ(Auflistung(), std::set<std::string>{"aus.top"});
   }
-  ErlaubeUnbenannteDateien(true);
 }
 
 // An output put in place whose run does not confirm it (the success line
@@ -65,7 +65,8 @@ TEST_F(Ersetzung, UnbestaetigtKommtDasVorigeZurueck) {
     for (const bool vorher : {true, false}) {
       for (const bool ausdruecklich : {true, false}) {
         SCOPED_TRACE(std::to_string(unbenannt) + std::to_string(vorher) + std::to_string(ausdruecklich));
-        ErlaubeUnbenannteDateien(unbenannt);
+        Systemeingriff eingriff;
+    if (!unbenannt) eingriff.ohneUnbenannteDateien();
         fs::remove(wd.pfad() / "aus.top");
         if (vorher) wd.schreibe("aus.top", "alt\r\n");
         const auto knoten = vorher ? fs::hard_link_count(wd.pfad() / "aus.top") : 0;
@@ -88,7 +89,6 @@ TEST_F(Ersetzung, UnbestaetigtKommtDasVorigeZurueck) {
       }
     }
   }
-  ErlaubeUnbenannteDateien(true);
 }
 
 // The temporary file's name never makes a name or a path too long: a target
@@ -102,7 +102,8 @@ TEST_F(Ersetzung, LangeNamenWerdenErsetztNichtUeberschrieben) {
   fs::create_directories(wd.pfad() / ordner);
   for (const std::string& name : {std::string(255, 'n'), tief}) {
     for (const bool unbenannt : {true, false}) {
-      ErlaubeUnbenannteDateien(unbenannt);
+      Systemeingriff eingriff;
+    if (!unbenannt) eingriff.ohneUnbenannteDateien();
       wd.schreibe(name, "alt\r\n");
       {
         Ausgabedatei aus;
@@ -120,7 +121,6 @@ TEST_F(Ersetzung, LangeNamenWerdenErsetztNichtUeberschrieben) {
         EXPECT_NE(rest.rfind(".kragen-", 0), 0u) << rest;
     }
   }
-  ErlaubeUnbenannteDateien(true);
 }
 
 TEST_F(Ersetzung, OhneErsetzeBleibtDasAlteUndKeinRest) {
@@ -185,7 +185,8 @@ TEST_F(Ersetzung, WasNichtGeoeffnetWerdenKannScheitertWieBisher) {
 
 TEST_F(Ersetzung, FehlschlagBeimSchreibenLaesstDasAlteStehen) {
   wd.schreibe("aus.top", "alt\r\n");
-  StoereNaechsteAusgabe(pfad("aus.top"), 3);
+  Systemeingriff eingriff;
+  eingriff.vollesGeraet(wd.pfad().string(), 3);
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffneZumErsetzen(pfad("aus.top")));
   aus.schreibeSatz("neu und lang");

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "topo/blockweise_test_helper.h"
+#include "systemeingriff.h"
 
 namespace {
 
@@ -35,14 +35,12 @@ void PrintTo(const Fall& f, std::ostream* os) {
       << ", work throws at " << f.arbeitWirft << ", no room from place " << f.ohnePlatzAb;
 }
 
-class FliessbandTest : public testing::TestWithParam<Fall> {
- protected:
-  void TearDown() override { SetzeThreadgrenze(~0u); }
-};
+class FliessbandTest : public testing::TestWithParam<Fall> {};
 
 TEST_P(FliessbandTest, JederBlockEinmalInDateifolge) {
   const Fall f = GetParam();
-  SetzeThreadgrenze(f.startbar);
+  Systemeingriff eingriff;
+  eingriff.threadgrenze(f.startbar);
   std::vector<std::size_t> nummerAmPlatz(kHoechstensThreads * kPlaetzeJeThread);
   std::vector<std::uint64_t> ergebnisAmPlatz(kHoechstensThreads * kPlaetzeJeThread);
   std::vector<std::size_t> abgeschlossen;

@@ -34,7 +34,7 @@ TEST(SchreibeTopDatei, GeaenderteEingabeWirdNichtKopiert) {
     Topleser leser(eingabe);
     const Topgroessen g = leser.leseGroessen();
     ASSERT_FALSE(ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz));
-    Topkopf kopf = leser.leseRest(felder, 1);
+    Topkopf kopf = leser.leseRest(felder, {});
     GlaetteKragen(felder, 10, 10);
 
     std::string anders = top.substr(0, top.size() - 20);

@@ -21,7 +21,6 @@
 
 #include "job_im_prozess.h"
 #include "smoothing/kragenglaettung.h"
-#include "topo/vorausschrift_test_helper.h"
 #include "topo/topleser.h"
 
 namespace {
@@ -132,7 +131,7 @@ bool Uebernommen(const std::string& top, unsigned threads,
   EXPECT_FALSE(ErzeugeGitterfelder(felder, g.Nx - 2, g.Ny - 2, g.Nz));
   Vorausschrift vorab(ausgabe, felder.Nx, felder.Ny, K);
   EXPECT_TRUE(vorab.aktiv());
-  leser.leseRest(felder, threads, {}, &vorab);
+  leser.leseRest(felder, {threads}, {}, &vorab);
   GlaetteKragen(felder, K, P);
   if (dazwischen) dazwischen(wd.pfad());
   Ausgabedatei datei;
@@ -214,8 +213,7 @@ std::string EndeImKind(const std::string& top, bool vorab,
   if (kind == 0) {
     std::freopen("/dev/null", "w", stderr);
     if (!vorbereiten(wd.pfad())) _exit(2);
-    ErlaubeVorausschrift(vorab);
-    _exit(FuehreLaufAus({wd.pfad(), 2}).status);
+    _exit(FuehreLaufAus({wd.pfad(), {2, kBlockgroesse, vorab}}).status);
   }
   int status = 0;
   waitpid(kind, &status, 0);
