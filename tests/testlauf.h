@@ -133,7 +133,11 @@ class Arbeitsverzeichnis {
     const auto ort = [&](const std::string& name) {
       return std::filesystem::path(name).is_absolute() ? std::filesystem::path(name) : pfad_ / name;
     };
-    if (!std::filesystem::is_regular_file(ort(namen[1]), fehler)) return;
+    // The system's own names of channels (/dev/stdout) lead to this
+    // process's channels, not the run's.
+    if (namen[1].starts_with("/dev/") || namen[1].starts_with("/proc/") ||
+        !std::filesystem::is_regular_file(ort(namen[1]), fehler))
+      return;
     const std::string befund = PruefeRueckweg(ort(namen[0]).string(), ort(namen[1]).string());
     EXPECT_EQ(befund, "") << "in " << pfad_;
   }
