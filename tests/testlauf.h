@@ -318,9 +318,20 @@ class Hintergrundlauf {
   }
 
   // Waits for the end: the exit status, or minus the signal that ended it.
-  int warte() {
+  // The exit status, or minus the signal that ended it; one that has not
+  // ended after frist is killed, and gives -1000.
+  int warte(std::chrono::seconds frist = std::chrono::hours(24)) {
     int roh = 0;
-    waitpid(pid_, &roh, 0);
+    const auto ende = std::chrono::steady_clock::now() + frist;
+    while (waitpid(pid_, &roh, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > ende) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        beendet_ = true;
+        return -1000;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     beendet_ = true;
     return WIFEXITED(roh) ? WEXITSTATUS(roh) : WIFSIGNALED(roh) ? -WTERMSIG(roh) : -1000;
   }

@@ -13,8 +13,10 @@ constexpr std::string_view kAuslassung = "...";
 // the screen or start escape sequences; a character that turns the
 // direction of the text after it (U+061C, U+200E, U+200F, U+202A to
 // U+202E, U+2066 to U+2069), which would show the rest of a line in
-// another order than its bytes; and any byte that is no part of UTF-8,
-// which a terminal could not show.
+// another order than its bytes; one that shows nothing or breaks the line
+// (U+00AD, U+200B to U+200D, U+2028, U+2029, U+2060 to U+2064, U+FEFF, the
+// tags U+E0000 to U+E007F), which would hide bytes of a name; and any byte
+// that is no part of UTF-8, which a terminal could not show.
 struct Einheit {
   std::size_t anfang, laenge;
   bool maskiert;
@@ -36,7 +38,10 @@ std::size_t Utf8Zeichen(std::string_view text, std::size_t p) {
   if (zeichen < kleinstes[laenge] || zeichen > 0x10FFFF || (zeichen >= 0xD800 && zeichen <= 0xDFFF)) return 0;
   const bool richtung = zeichen == 0x061C || zeichen == 0x200E || zeichen == 0x200F ||
                        (zeichen >= 0x202A && zeichen <= 0x202E) || (zeichen >= 0x2066 && zeichen <= 0x2069);
-  return zeichen >= 0xA0 && !richtung ? laenge : 0;
+  const bool unsichtbar = zeichen == 0x00AD || (zeichen >= 0x200B && zeichen <= 0x200D) || zeichen == 0x2028 ||
+                          zeichen == 0x2029 || (zeichen >= 0x2060 && zeichen <= 0x2064) || zeichen == 0xFEFF ||
+                          (zeichen >= 0xE0000 && zeichen <= 0xE007F);
+  return zeichen >= 0xA0 && !richtung && !unsichtbar ? laenge : 0;
 }
 
 std::vector<Einheit> Einheiten(std::string_view text) {

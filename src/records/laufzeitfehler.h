@@ -25,6 +25,7 @@ struct Laufzeitfehler {
                             // with fehlernummer 0 it is shown alone
   std::uint64_t kb_belegt = 0;     // memory already in use (912); 0 with kb_benoetigt 0: unknown
   std::uint64_t kb_benoetigt = 0;  // memory required (912)
+  std::string nachtrag;     // a last line: what the failure left behind, where it matters
 };
 
 // A failed file operation on datei, with the errno it failed with.

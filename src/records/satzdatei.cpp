@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -393,6 +394,7 @@ int Ausgabedatei::leere() {
 
 int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
   if (n == 0) return 0;
+  WarteBisSchreibbar(datei_);
   const int fehler = SchreibeInDatei(datei_, daten, n);
   geschrieben_ += n;
   // ext4 writes a file renamed over another out at the rename itself unless
@@ -571,6 +573,8 @@ void Ausgabedatei::ersetze() {
       VergissVorlaeufigeDatei();
       gemerkt_ = false;
       ersetzt_ = true;
+      ersetztName_ = std::filesystem::path(vorlaeufig_.ziel).filename().string();
+      MerkeErsetzteDatei(vorlaeufig_, ersetztName_);
       return;
     }
     fehler = errno;
@@ -582,13 +586,20 @@ void Ausgabedatei::ersetze() {
 void Ausgabedatei::bestaetige() {
   if (!ersetzt_) return;
   ersetzt_ = false;
+  VergissErsetzteDatei();
   VerwirfVorigen(vorlaeufig_);
   Verwirf(vorlaeufig_);
+}
+
+std::string Ausgabedatei::vorige() const {
+  if (!ersetzt_ || vorlaeufig_.alt.empty()) return {};
+  return (std::filesystem::path(vorlaeufig_.ziel).parent_path() / vorlaeufig_.alt).string();
 }
 
 bool Ausgabedatei::nimmZurueck() {
   if (!ersetzt_) return true;
   ersetzt_ = false;
+  VergissErsetzteDatei();
   const bool zurueck = NimmZurueck(vorlaeufig_);
   Verwirf(vorlaeufig_);
   return zurueck;

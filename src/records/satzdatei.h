@@ -285,6 +285,9 @@ class Ausgabedatei : public OffeneDatei {
   void ersetze();
   void bestaetige();
   bool nimmZurueck();  // false where the file it replaced cannot go back
+  // While in place and not confirmed: the file nimmZurueck would put back,
+  // under its hidden name; empty where there was none.
+  std::string vorige() const;
 
   // Appends one record: its bytes, then CR LF. A failing write throws the
   // file-operation fault.
@@ -358,5 +361,6 @@ class Ausgabedatei : public OffeneDatei {
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
   bool raumBelegt_ = false;             // room taken ahead, still beyond the end
   bool ersetzt_ = false;                // in place, not yet confirmed
+  std::string ersetztName_;             // the target's name in its folder, while in place
   std::size_t offeneBlanks_ = 0;        // of a record written in pieces, not yet written
 };

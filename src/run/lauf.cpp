@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/anzeige.h"
 #include "records/laufzeitfehler.h"
 #include "records/textsatz.h"
 #include "run/arbeitsordner.h"
@@ -37,7 +38,7 @@ constexpr const char* kErfolg = " Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich 
 // The prompt goes to standard error when standard output carries a report,
 // so that a script reads the report alone.
 std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, Fortschrittsanzeige& anzeige,
-                        std::ostream& frage) {
+                        const Protokoll& protokoll, std::ostream& frage, std::FILE* frageKanal) {
   const std::string name(OhneEndblanks(werte.cOutputTopDatei));
   if (!name.empty()) return ordner.datei(name);
   anzeige.loesche();
@@ -53,6 +54,11 @@ std::string Ausgabename(const Arbeitsordner& ordner, const Steuerwerte& werte, F
     fehler.grund = "standard input ended before a file name was given";
     throw fehler;
   }
+  // A prompt into the log itself (">log 2>&1") ends its line there, so that
+  // the log's last line stays the tool's own.
+  frage << std::flush;
+  if (Dateikennung log, kanal; protokoll.kennung(log) && KennungDerDatei(frageKanal, kanal) && kanal.dieselbeDatei(log))
+    frage << '\n' << std::flush;
   return ordner.datei(*antwort);
 }
 
@@ -76,15 +82,23 @@ void SetzeEin(Ausgabedatei& ausgabe, Protokoll& protokoll) {
   // Once the output is in place, the success line must find its room: a
   // log on a full device would otherwise tell a failure over the new output.
   protokoll.reserviere({kErfolg});
-  // An interruption from here on waits for the success line: the run has
+  // An interruption from here on waits for the success line, or, while the
+  // line waits for a reader, puts the previous output back: the run has
   // either left the output as it was or logged its success. The previous
-  // output stays beside it until then, and goes back where the line
-  // cannot be written.
+  // output stays beside it until then, and goes back where the line cannot
+  // be written.
   Unterbrechungssperre sperre;
   Erreiche(Pruefpunkt::VorDemErsetzen);
   ausgabe.ersetze();
   try {
     protokoll.schreibe({kErfolg});
+  } catch (Laufzeitfehler& fehler) {
+    const std::string vorige = ausgabe.vorige();
+    if (!ausgabe.nimmZurueck())
+      fehler.nachtrag = vorige.empty()
+                            ? "the new output could not be removed and stands without its success line"
+                            : "the previous output could not be put back and stands as " + ZeigeDateinamen(vorige);
+    throw;
   } catch (...) {
     ausgabe.nimmZurueck();
     throw;
@@ -137,7 +151,8 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   }
 
   Ausgabedatei ausgabe;
-  const std::string ausgabename = Ausgabename(ordner, werte, anzeige, auftrag.bericht ? std::cerr : std::cout);
+  const std::string ausgabename = Ausgabename(ordner, werte, anzeige, protokoll, auftrag.bericht ? std::cerr : std::cout,
+                                              auftrag.bericht ? stderr : stdout);
   // The log as opened, whatever its name leads to by now.
   std::vector<Dateikennung> offene;
   if (Dateikennung log; protokoll.kennung(log)) offene.push_back(log);

@@ -82,7 +82,8 @@ std::string Diagnose(const Laufzeitfehler& f) {
     const Satzanzeige anzeige = ZeigeSatz(f.satz, f.spalte);
     text += "position " + std::to_string(f.spalte) + " in the record:\n" + anzeige.satz + "\n" + anzeige.marke + "\n";
   }
-  return text + "at: " + f.ort + "\n";
+  text += "at: " + f.ort + "\n";
+  return f.nachtrag.empty() ? text : text + f.nachtrag + "\n";
 }
 
 LaufEnde Melde(const Laufzeitfehler& fehler) {

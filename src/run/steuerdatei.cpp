@@ -30,8 +30,8 @@ constexpr const char* kKragen =
 // (all blank, or holding a NUL) exists nowhere.
 bool Existiert(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
-  std::error_code fehler;
-  return std::filesystem::exists(name, fehler);
+  Dateikennung kennung;
+  return KennungDesNamens(name, kennung);
 }
 
 // The FEHLER line of a read that did not end normally.

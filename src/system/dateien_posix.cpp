@@ -117,9 +117,44 @@ bool NimmtKeinenErsatz(int ordner, const std::string& ordnername, const std::str
          System().stat(ziel.c_str(), &z) == 0 && z.st_uid != ich;
 }
 
+// The folder of a name longer than the system takes at once, opened folder
+// by folder as the writer reaches a long name through its folder, and the
+// name's last part in it; -1 with errno where a folder cannot be opened.
+int OrdnerFolgeweise(const std::string& name, std::string& letzter) {
+  int ordner = System().open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  std::string teil = ".";  // "/" and "." themselves
+  for (std::size_t anfang = name.find_first_not_of('/'); ordner >= 0 && anfang != std::string::npos;) {
+    const std::size_t ende = std::min(name.find('/', anfang), name.size());
+    teil.assign(name, anfang, ende - anfang);
+    anfang = name.find_first_not_of('/', ende);
+    if (anfang == std::string::npos) break;
+    const int weiter = System().openat(ordner, teil.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    System().close(ordner);
+    ordner = weiter;
+  }
+  letzter.swap(teil);
+  return ordner;
+}
+
 }  // namespace
 
-std::FILE* OeffneStrom(const std::string& name, const char* modus) { return System().fopen(name.c_str(), modus); }
+std::FILE* OeffneStrom(const std::string& name, const char* modus) {
+  std::FILE* datei = System().fopen(name.c_str(), modus);
+  // A name longer than the system takes at once is read through its folders.
+  if (datei || errno != ENAMETOOLONG || modus[0] != 'r') return datei;
+  std::string letzter;
+  const int ordner = OrdnerFolgeweise(name, letzter);
+  if (ordner < 0) return nullptr;
+  const int fd = System().openat(ordner, letzter.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  const int fehler = errno;
+  System().close(ordner);
+  datei = fd >= 0 ? System().fdopen(fd, modus) : nullptr;
+  if (!datei) {
+    if (fd >= 0) System().close(fd);
+    errno = fd >= 0 ? errno : fehler;
+  }
+  return datei;
+}
 
 // The streams have no buffer of their own (OffeneDatei sets none): reads,
 // writes and seeks go to their descriptors through the system table.
@@ -511,27 +546,14 @@ bool KennungDerDatei(std::FILE* datei, Dateikennung& kennung) {
 
 namespace {
 
-// stat of a name longer than the system takes at once: folder by folder,
-// as the writer reaches a long name through its folder.
 int StatFolgeweise(const std::string& name, struct stat& st) {
-  int ordner = System().open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-  std::size_t anfang = name.find_first_not_of('/');
-  while (ordner >= 0 && anfang != std::string::npos) {
-    const std::size_t ende = std::min(name.find('/', anfang), name.size());
-    const std::string teil = name.substr(anfang, ende - anfang);
-    anfang = name.find_first_not_of('/', ende);
-    if (anfang == std::string::npos) {
-      const int ergebnis = System().fstatat(ordner, teil.c_str(), &st, 0);
-      System().close(ordner);
-      return ergebnis;
-    }
-    const int weiter = System().openat(ordner, teil.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-    System().close(ordner);
-    ordner = weiter;
-  }
+  std::string letzter;
+  const int ordner = OrdnerFolgeweise(name, letzter);
   if (ordner < 0) return -1;
-  const int ergebnis = System().fstat(ordner, &st);  // "/" and "." themselves
+  const int ergebnis = System().fstatat(ordner, letzter.c_str(), &st, 0);
+  const int fehler = errno;
   System().close(ordner);
+  errno = fehler;
   return ergebnis;
 }
 

@@ -78,6 +78,7 @@ Systemaufrufe Eigene() {
   a.fchown = ::fchown;
   a.ioctl = [](int fd, unsigned long anfrage, void* wert) { return ::ioctl(fd, anfrage, wert); };
   a.isatty = ::isatty;
+  a.ppoll = ::ppoll;
   a.fopen = [](const char* pfad, const char* art) { return std::fopen(pfad, art); };
   a.fdopen = ::fdopen;
   a.fclose = [](std::FILE* datei) { return std::fclose(datei); };

@@ -13,6 +13,7 @@
 // Windows process, so nothing would replace them there.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,6 +61,7 @@ struct Systemaufrufe {
   int (*fchown)(int fd, uid_t besitzer, gid_t gruppe);
   int (*ioctl)(int fd, unsigned long anfrage, void* wert);
   int (*isatty)(int fd);
+  int (*ppoll)(struct pollfd* faelle, nfds_t anzahl, const struct timespec* frist, const sigset_t* maske);
   // The C library's streams over descriptors.
   std::FILE* (*fopen)(const char* pfad, const char* art);
   std::FILE* (*fdopen)(int fd, const char* art);

@@ -8,12 +8,14 @@
 // ends as it would; a file beyond the size limit fails as a full disk does.
 // POSIX and Windows alike (unterbrechung_posix.cpp, unterbrechung_windows.cpp).
 //
-// State of this layer: the one temporary file to remove, read by the
-// handler; and on each thread, how deeply interruptions are held there.
+// State of this layer: the one temporary file to remove and the one output
+// to take back, read by the handler; and on each thread, how deeply
+// interruptions are held there.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "system/dateien.h"
 
@@ -37,6 +39,20 @@ class Unterbrechungssperre {
 // must not move or change until it is forgotten.
 void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig);
 void VergissVorlaeufigeDatei();
+
+// The output put in place while its success is not yet logged: an
+// interruption puts back the file it replaced (vorlaeufig.alt), or removes
+// it where there was none, before the process ends. basis is the target's
+// name in its folder; neither may change until it is forgotten.
+void MerkeErsetzteDatei(const Vorlaeufig& vorlaeufig, const std::string& basis);
+void VergissErsetzteDatei();
+
+// While interruptions are held on this thread, waits until the file takes
+// a write without waiting for a reader (a FIFO, a pipe, a terminal), with
+// them let through meanwhile: a stalled reader must not keep an
+// interruption waiting. A regular file takes one at once; where the system
+// cannot wait so, nothing.
+void WarteBisSchreibbar(std::FILE* datei);
 
 // A line shown in place on a terminal (the progress line), breite columns
 // wide from its start (0: none): an interruption blanks it out before the

@@ -4,8 +4,12 @@
 #include "system/systemaufrufe_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +19,10 @@ namespace {
 // Read by the handler, which may only use lock-free atomics and system calls.
 std::atomic<const char*> gName{nullptr};
 std::atomic<std::intptr_t> gOrdner{-1};
+// The output put in place, its folder, and the file it replaced, if any.
+std::atomic<const char*> gErsetzt{nullptr};
+std::atomic<const char*> gVorige{nullptr};
+std::atomic<std::intptr_t> gErsetztOrdner{-1};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 static_assert(std::atomic<std::intptr_t>::is_always_lock_free);
 
@@ -33,6 +41,13 @@ void LoescheTerminalzeile() {
 
 extern "C" void Unterbrochen(int signal) {
   if (const char* name = gName.load()) System().unlinkat(static_cast<int>(gOrdner.load()), name, 0);
+  if (const char* basis = gErsetzt.load()) {
+    const int ordner = static_cast<int>(gErsetztOrdner.load());
+    if (const char* vorige = gVorige.load())
+      System().renameat(ordner, vorige, ordner, basis);
+    else
+      System().unlinkat(ordner, basis, 0);
+  }
   LoescheTerminalzeile();
   // SA_RESETHAND restored the default action; the signal is blocked until
   // this handler returns and then ends the process as it would have.
@@ -85,6 +100,32 @@ void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) {
 void VergissVorlaeufigeDatei() {
   gName.store(nullptr);
   gOrdner.store(-1);
+}
+
+void MerkeErsetzteDatei(const Vorlaeufig& vorlaeufig, const std::string& basis) {
+  gErsetzt.store(nullptr);
+  gErsetztOrdner.store(vorlaeufig.ordner.wert);
+  gVorige.store(vorlaeufig.alt.empty() ? nullptr : vorlaeufig.alt.c_str());
+  gErsetzt.store(basis.c_str());
+}
+
+void VergissErsetzteDatei() {
+  gErsetzt.store(nullptr);
+  gVorige.store(nullptr);
+  gErsetztOrdner.store(-1);
+}
+
+void WarteBisSchreibbar(std::FILE* datei) {
+  if (tTiefe == 0) return;
+  struct stat st;
+  const int fd = fileno(datei);
+  if (System().fstat(fd, &st) != 0 || S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return;
+  // With the mask from before the hold while it waits: an interruption then
+  // runs its handler, and, pending once that has returned, ends the process
+  // at the next wait.
+  pollfd warten{fd, POLLOUT, 0};
+  while (System().ppoll(&warten, 1, nullptr, &tVorher) < 0 && errno == EINTR) {
+  }
 }
 
 void MerkeTerminalzeile(std::FILE* kanal, std::size_t breite) {

@@ -52,6 +52,12 @@ void MerkeVorlaeufigeDatei(const Vorlaeufig& vorlaeufig) { gGriff.store(vorlaeuf
 
 void VergissVorlaeufigeDatei() { gGriff.store(-1); }
 
+// The handler waits for the hold to end; an output put in place is then
+// either confirmed or taken back by the run itself.
+void MerkeErsetzteDatei(const Vorlaeufig&, const std::string&) {}
+void VergissErsetzteDatei() {}
+void WarteBisSchreibbar(std::FILE*) {}
+
 void MerkeTerminalzeile(std::FILE* kanal, std::size_t breite) {
   gZeilenbreite.store(0);
   gZeilenkanal.store(kanal);

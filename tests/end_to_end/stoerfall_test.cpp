@@ -8,7 +8,9 @@
 #include <random>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,68 @@ TEST_F(Stoerfall, ErfolgszeileScheitertVorigeAusgabeBleibt) {
     for (const auto& eintrag : std::filesystem::directory_iterator(ordner.pfad()))
       EXPECT_NE(eintrag.path().filename().string().rfind(".kragen-", 0), 0u) << eintrag.path();
   }
+}
+
+// A log whose reader stalls holds no signal back while the success line
+// waits for room: SIGTERM then puts the previous output back and ends the
+// run as killed, with nothing left beside the output.
+TEST_F(Stoerfall, StockenderLeserHaeltKeinSignalAuf) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX FIFOs and signals";
+  wd.schreibe("gelaende.top", EinfachesGitter(60, 60));
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  ASSERT_EQ(wd.starte().status, 0);
+  const std::size_t vorErfolg = Protokoll().size() - kErfolg.size();
+  wd.schreibe("glatt.top", "vorher\r\n");
+  std::filesystem::remove(wd.pfad() / "Kragenglaetter.log");
+  ASSERT_EQ(mkfifo((wd.pfad() / "Kragenglaetter.log").c_str(), 0600), 0);
+  // Held open for reading and writing and filled so that every line but
+  // the last still fits; nobody reads it.
+  const int fifo = open((wd.pfad() / "Kragenglaetter.log").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(fifo, 0);
+  const int kapazitaet = fcntl(fifo, F_GETPIPE_SZ);
+  ASSERT_GT(kapazitaet, static_cast<int>(vorErfolg + 4096));
+  const std::string fuellung(4096, 'x');
+  std::size_t frei = static_cast<std::size_t>(kapazitaet);
+  for (; frei > 4096; frei -= 4096) ASSERT_EQ(write(fifo, fuellung.data(), 4096), 4096);
+  ASSERT_EQ(write(fifo, fuellung.data(), frei - vorErfolg - 20), static_cast<ssize_t>(frei - vorErfolg - 20));
+  Hintergrundlauf lauf(wd);
+  // The output is in place, the previous one under its hidden name: the
+  // success line waits.
+  bool wartet = false;
+  for (int versuch = 0; versuch < 30000 && !wartet; ++versuch) {
+    for (const std::string& name : Auflistung(wd.pfad())) wartet = wartet || name.starts_with(".kragen-");
+    if (!wartet) usleep(1000);
+  }
+  ASSERT_TRUE(wartet);
+  kill(lauf.pid(), SIGTERM);
+  EXPECT_EQ(lauf.warte(std::chrono::seconds(20)), -SIGTERM);
+  close(fifo);
+  EXPECT_EQ(wd.lies("glatt.top"), "vorher\r\n");
+  for (const std::string& name : Auflistung(wd.pfad())) EXPECT_FALSE(name.starts_with(".kragen-")) << name;
+}
+
+// An input reached by a path longer than the system takes at once is read
+// through its folders, as the output is written.
+TEST_F(Stoerfall, EingabeHinterEinemLangenPfad) {
+  if (UnterWine()) GTEST_SKIP() << "POSIX path limits";
+  const std::string top = EinfachesGitter(22, 22);
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", Steuer());
+  ASSERT_EQ(wd.starte().status, 0);
+  const std::string erwartet = wd.lies("glatt.top");
+  std::string tief;
+  while (tief.size() < 4200) tief += std::string(200, 'd') + "/";
+  // Made folder by folder, as no call takes the whole path.
+  wd.schreibe("tief.sh", "for t in $(seq " + std::to_string(tief.size() / 201) + "); do mkdir " +
+                             std::string(200, 'd') + " && cd " + std::string(200, 'd') +
+                             " || exit 1; done; cp '" + (wd.pfad() / "gelaende.top").string() + "' .\n");
+  wd.starte("", true, "bash tief.sh", " ");
+  wd.schreibe("Kragenglaetter.inp", Steuer().replace(0, 12, (wd.pfad() / tief / "gelaende.top").string()));
+  std::filesystem::remove(wd.pfad() / "glatt.top");
+  const Laufergebnis lauf = wd.starte();
+  EXPECT_EQ(lauf.status, 0) << lauf.fehler;
+  EXPECT_TRUE(Protokoll().ends_with(kErfolg)) << Protokoll().substr(Protokoll().size() - 200);
+  EXPECT_TRUE(wd.lies("glatt.top") == erwartet);
 }
 
 TEST_F(Stoerfall, EingabeIstEinOrdner) {

@@ -392,6 +392,10 @@ TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
 TEST(Satzfenster, TabsUndRichtungszeichenMaskiert) {
   EXPECT_EQ(ZeigeText("a\xE2\x80\xAE" "b\t\xE2\x81\xA9" "c\xD8\x9C" "d\xE2\x80\x8F" "e\xC3\xA4\xE2\x80\x94"),
             "a\\xE2\\x80\\xAEb\\x09\\xE2\\x81\\xA9c\\xD8\\x9Cd\\xE2\\x80\\x8Fe\xC3\xA4\xE2\x80\x94");
+  // What shows nothing or breaks the line: a zero width space, the line
+  // separator, a byte order mark and a tag; a soft hyphen.
+  EXPECT_EQ(ZeigeText("a\xE2\x80\x8B" "b\xE2\x80\xA8" "c\xEF\xBB\xBF" "d\xF3\xA0\x81\x81" "e\xC2\xAD"),
+            "a\\xE2\\x80\\x8Bb\\xE2\\x80\\xA8c\\xEF\\xBB\\xBFd\\xF3\\xA0\\x81\\x81e\\xC2\\xAD");
 }
 
 // Values and names from the input are escaped as records are; values are cut.
