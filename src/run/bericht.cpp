@@ -50,7 +50,7 @@ std::uint64_t Innensumme(const Gitterfelder& f, std::int32_t K) {
   const std::int64_t breite = std::int64_t{f.Nx} - 2 * K;
   if (breite <= 0) return summe.wert();
   for (std::int32_t j = K + 1; j <= f.Ny - K; ++j)
-    summe.fuettere(reinterpret_cast<const char*>(f.H.data() + (K + 2) + (std::int64_t{j} + 1) * (f.Nx + 4)),
+    summe.fuettere(reinterpret_cast<const char*>(f.H.data() + (std::int64_t{j} + 1) * f.mass().breite + (K + 2)),
                    static_cast<std::size_t>(breite) * sizeof(float));
   return summe.wert();
 }

@@ -15,6 +15,28 @@
 #include <memory_resource>
 #include <optional>
 
+// The stored grid of Nx by Ny interior points: a row of Nx+4 points (the
+// boundary and the halo on each side), (Nx+4)(Ny+4) points in all, in
+// storage order, which is the order of the grid records in the file.
+struct Gittermass {
+  Gittermass(std::int32_t Nx, std::int32_t Ny) : breite(std::int64_t{Nx} + 4), punkte(breite * (std::int64_t{Ny} + 4)) {}
+  std::int64_t breite, punkte;
+};
+
+// A walk over the stored grid in storage order: the point's index k and its
+// place (i, j) counted from 0, as the grid records number them, i fastest.
+struct Gitterlauf {
+  Gitterlauf(std::int64_t breite, std::int64_t k = 0) : breite(breite), k(k), i(k % breite), j(k / breite) {}
+  void weiter() {
+    ++k;
+    if (++i == breite) {
+      i = 0;
+      ++j;
+    }
+  }
+  std::int64_t breite, k, i, j;
+};
+
 class Feld {
  public:
   Feld() = default;
@@ -51,6 +73,8 @@ struct Gitterfelder {
   Feld YDX;
   Feld YDY;
   Feld yzz;
+
+  Gittermass mass() const { return {Nx, Ny}; }
 };
 
 // Kilobytes the five fields need, rounded up; exact for every size.

@@ -78,7 +78,7 @@ void GlaetteZeile(Gitterfelder& f, Index j, Gewicht g) {
 }
 
 void WiederholeZeile(Gitterfelder& f, Index von, Index nach) {
-  const Index breite = Index{f.Nx} + 4;
+  const Index breite = f.mass().breite;
   std::copy_n(&f.Hmod(-1, von), breite, &f.Hmod(-1, nach));
   std::copy_n(&f.Hmod(-1, von), breite, &f.H(-1, nach));
 }

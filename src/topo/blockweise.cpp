@@ -185,11 +185,10 @@ class Einzelleser {
 
 // The grid index of the block's first record by its indices, counted from
 // beginn; -1 where they name no point of the grid.
-std::int64_t GitterindexNach(const Gitterwerte& w, const Indexbeginn& beginn, std::int64_t breite,
-                             std::int64_t anzahl) {
+std::int64_t GitterindexNach(const Gitterwerte& w, const Indexbeginn& beginn, const Gittermass& mass) {
   const std::int64_t i = w.ix - beginn.x0, j = w.iy - beginn.y0;
-  if (i < 0 || i >= breite || j < 0 || j >= anzahl / breite) return -1;
-  return j * breite + i;
+  if (i < 0 || i >= mass.breite || j < 0 || j >= mass.punkte / mass.breite) return -1;
+  return j * mass.breite + i;
 }
 
 // Room for n more bytes at the end of aus; throws std::bad_alloc.
@@ -217,8 +216,7 @@ unsigned Threadzahl(unsigned gewuenscht, std::int64_t saetze) {
 
 bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn& beginn,
                           const Arbeitsteilung& arbeit, const Fortschritt& fortschritt, Vorausschrift* vorab) {
-  const std::int64_t breite = std::int64_t{felder.Nx} + 4;
-  const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
+  const Gittermass mass = felder.mass();
   float* ydx = felder.YDX.data();
   float* ydy = felder.YDY.data();
   float* h = felder.H.data();
@@ -233,7 +231,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
   ydy[0] = leser.werte().ydy;
   h[0] = leser.werte().h;
   if (vorab) vorab->schreibe(0, 0, 0, erster, leser.werte());
-  if (anzahl == 1) return true;
+  if (mass.punkte == 1) return true;
   // Decided once: the workers write ahead whatever becomes of vorab meanwhile.
   const bool voraus = vorab && vorab->aktiv();
 
@@ -252,24 +250,24 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
     block.ausLaenge = 0;
     block.wechsel.clear();
     block.geschrieben = voraus;
-    std::int64_t i = 0, j = 0, r = 0;
+    Gitterlauf punkt(mass.breite);
+    std::int64_t r = 0;
     std::size_t vorige = 0;  // the data length of the record before
-    for (; p < ende; ++r) {
+    for (; p < ende; ++r, punkt.weiter()) {
       const std::string_view satz = NimmSatzAus(p, ende, vorige);
       vorige = satz.size();
       if (r == 0) {
-        block.k0 = leser.lies(satz, 0, 0, true) ? GitterindexNach(leser.werte(), beginn, breite, anzahl) : -1;
+        block.k0 = leser.lies(satz, 0, 0, true) ? GitterindexNach(leser.werte(), beginn, mass) : -1;
         if (block.k0 < 1) {
           block.fehler = 0;
           break;
         }
-        i = block.k0 % breite;
-        j = block.k0 / breite;
-      } else if (!leser.lies(satz, beginn.x0 + i, beginn.y0 + j)) {
+        punkt = Gitterlauf(mass.breite, block.k0);
+      } else if (!leser.lies(satz, beginn.x0 + punkt.i, beginn.y0 + punkt.j)) {
         block.fehler = r;
         break;
       }
-      const std::int64_t k = block.k0 + r;
+      const std::int64_t k = punkt.k, i = punkt.i, j = punkt.j;
       Setze(ydx, k, leser.werte().ydx);
       Setze(ydy, k, leser.werte().ydy);
       Setze(h, k, leser.werte().h);
@@ -290,11 +288,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
           block.geschrieben = false;
         }
       }
-      if (++i == breite) {
-        i = 0;
-        ++j;
-      }
-      if (k + 1 == anzahl) {
+      if (k + 1 == mass.punkte) {
         block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
         block.ende = true;
         ++r;
@@ -339,7 +333,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
       else
         vorab->gibAuf();
     }
-    if (fortschritt) fortschritt(naechster, anzahl);
+    if (fortschritt) fortschritt(naechster, mass.punkte);
     vollstaendig = block.ende;
     return !vollstaendig;
   };
@@ -351,8 +345,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
 std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
                                       const Indexbeginn& beginn, const Arbeitsteilung& arbeit,
                                       const Fortschritt& fortschritt) {
-  const std::int64_t breite = std::int64_t{felder.Nx} + 4;
-  const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
+  const Gittermass mass = felder.mass();
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   const float* h = felder.H.data();
@@ -367,22 +360,22 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     const char* const ende = p + block.laenge;
     block.ausLaenge = 0;
     block.masse.clear();
-    std::int64_t i = 0, j = 0, r = 0;
+    Gitterlauf punkt(mass.breite);
+    std::int64_t r = 0;
     std::size_t vorige = 0;  // the data length of the record before
-    for (; p < ende; ++r) {
+    for (; p < ende; ++r, punkt.weiter()) {
       const std::string_view satz = NimmSatzAus(p, ende, vorige);
       vorige = satz.size();
       if (r == 0) {
         // The reader has checked every index: the first tells where the block is.
-        block.k0 = leser.lies(satz, 0, 0, true) ? GitterindexNach(leser.werte(), beginn, breite, anzahl) : -1;
+        block.k0 = leser.lies(satz, 0, 0, true) ? GitterindexNach(leser.werte(), beginn, mass) : -1;
         if (block.k0 < 0) {
           block.unklar = true;
           return;
         }
-        i = block.k0 % breite;
-        j = block.k0 / breite;
+        punkt = Gitterlauf(mass.breite, block.k0);
       }
-      const std::int64_t k = block.k0 + r;
+      const std::int64_t k = punkt.k, i = punkt.i, j = punkt.j;
       const std::size_t raum = std::max(satz.size(), nZeilenanfang) + 2;
       // A record longer than the output's buffer is written in pieces as the
       // sequential writer writes it, which takes over from here: the same
@@ -403,11 +396,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
       ziel[laenge] = '\r';
       ziel[laenge + 1] = '\n';
       block.ausLaenge += laenge + 2;
-      if (++i == breite) {
-        i = 0;
-        ++j;
-      }
-      if (k + 1 == anzahl) {
+      if (k + 1 == mass.punkte) {
         block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
         block.ende = true;
         ++r;
@@ -431,7 +420,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     if (block.fehler < 0) {
       Weiter(stand, block);
       geschrieben += block.saetze;
-      if (fortschritt) fortschritt(geschrieben, anzahl);
+      if (fortschritt) fortschritt(geschrieben, mass.punkte);
       return !block.ende;
     }
     // As one by one: the record asks for its room, which may hand the
@@ -443,7 +432,8 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausga
     const std::string_view satz = NimmSatzAus(p, ende);
     const std::int64_t k = block.k0 + block.fehler;
     std::string zeile(std::max(satz.size(), nZeilenanfang), ' ');
-    const auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
+    const Gitterlauf punkt(mass.breite, k);
+    const auto ix = static_cast<std::int32_t>(punkt.i), iy = static_cast<std::int32_t>(punkt.j);
     zeile.resize(Zeilenanfang().ersetze(zeile.data(), satz, ix, iy, ydx[k], ydy[k], h[k]));
     throw Sternenfehler(zeile, eingabe.name(), vorher + k + 1, ix, iy);
   };

@@ -19,8 +19,7 @@ void Topkopie::pruefeGitterformat() const { leser_.pruefeGitterformat(groessen_)
 
 const Topkopf& Topkopie::lese(Gitterfelder& felder, std::int32_t K, const std::string& ausgabe,
                               const Fortschritt& fortschritt) {
-  const std::int64_t saetze = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
-  arbeit_ = {Threadzahl(weise_.threads, saetze), weise_.blockgroesse};
+  arbeit_ = {Threadzahl(weise_.threads, felder.mass().punkte), weise_.blockgroesse};
   vorarbeit_.emplace(felder, K, ausgabe, leser_.kennung());
   vorab_.emplace(weise_.vorausschrift ? ausgabe : std::string(), felder.Nx, felder.Ny, K);
   try {

@@ -38,8 +38,7 @@ bool IstLeer(std::string_view satz) { return satz.find_first_not_of(" \t") == st
 // block-wise reader is held to.
 Indexbeginn LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& felder, const Fortschritt& fortschritt,
                                       Vorausschrift* vorab) {
-  const std::int64_t breite = std::int64_t{felder.Nx} + 4;
-  const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
+  const Gittermass mass = felder.mass();
   float* ydx = felder.YDX.data();
   float* ydy = felder.YDY.data();
   float* h = felder.H.data();
@@ -49,8 +48,8 @@ Indexbeginn LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& feld
                         Ziel::real(w.h)};
   Indexbeginn u;
   FesteForm festeForm;
-  // i, j: the point of record k, counted along rather than divided out.
-  for (std::int64_t k = 0, i = 0, j = 0; k < anzahl; ++k) {
+  for (Gitterlauf punkt(mass.breite); punkt.k < mass.punkte; punkt.weiter()) {
+    const std::int64_t k = punkt.k, i = punkt.i, j = punkt.j;
     std::string_view satz;
     Leseergebnis ergebnis;
     if (!NimmSatz(datei, satz, ergebnis, kGittersatzKopf))
@@ -68,15 +67,11 @@ Indexbeginn LeseGitterpunkteNacheinander(Eingabedatei& datei, Gitterfelder& feld
       if (!befund.ok) throw Gitterfehler(datei, satznummer, befund, "of " + Punkt(i, j));
     }
     if (k == 0) u = {w.ix, w.iy};
-    if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, anzahl);
+    if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, mass.punkte);
     ydx[k] = w.ydx;
     ydy[k] = w.ydy;
     h[k] = w.h;
     if (vorab) vorab->schreibe(k, i, j, datei.letzterSatz(), w);
-    if (++i == breite) {
-      i = 0;
-      ++j;
-    }
   }
   return u;
 }

@@ -27,16 +27,15 @@ Laufzeitfehler FehlerBeimWiederlesen(const Eingabedatei& eingabe, const Leseerge
 // Rewrites the grid records one after the other from the k-th on: the
 // reference that the block-wise writer is held to.
 void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
-                          std::int64_t k, const Fortschritt& fortschritt) {
+                          std::int64_t ab, const Fortschritt& fortschritt) {
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   // The smoothing leaves the result in H (equal to Hmod wherever Hmod is defined).
   const float* hoehe = felder.H.data();
-  const std::int64_t breite = std::int64_t{felder.Nx} + 4;
-  const std::int64_t anzahl = breite * (std::int64_t{felder.Ny} + 4);
+  const Gittermass mass = felder.mass();
   Zeilenanfang zeilenanfang;
-  // The point of record k, counted along rather than divided out.
-  auto ix = static_cast<std::int32_t>(k % breite), iy = static_cast<std::int32_t>(k / breite);
+  Gitterlauf punkt(mass.breite, ab);
+  std::int32_t ix = 0, iy = 0;  // of the record at hand
   // A record longer than kGittersatzKopf goes through in pieces: its prefix
   // and the rest of its head first, then the pieces as they are read.
   bool stueckweise = false;
@@ -45,7 +44,7 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
       stueckweise = true;
       ausgabe.beginneStueckweise();
       char prefix[nZeilenanfang];
-      zeilenanfang.formatiere(prefix, ix, iy, ydx[k], ydy[k], hoehe[k]);
+      zeilenanfang.formatiere(prefix, ix, iy, ydx[punkt.k], ydy[punkt.k], hoehe[punkt.k]);
       if (FeldMitSternen(prefix))
         throw Sternenfehler(std::string(prefix, nZeilenanfang) + std::string(kopf.substr(nZeilenanfang)),
                             eingabe.name(), eingabe.satznummer() + 1, ix, iy);
@@ -54,8 +53,11 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
     }
     ausgabe.schreibeStueck(stueck);
   };
-  for (; k < anzahl; ++k) {
-    if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, anzahl);
+  for (; punkt.k < mass.punkte; punkt.weiter()) {
+    const std::int64_t k = punkt.k;
+    ix = static_cast<std::int32_t>(punkt.i);
+    iy = static_cast<std::int32_t>(punkt.j);
+    if (fortschritt && k % kFortschrittsschritt == 0) fortschritt(k, mass.punkte);
     std::string_view satz;
     Leseergebnis ergebnis;
     stueckweise = false;
@@ -68,10 +70,6 @@ void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gi
       const std::size_t laenge = zeilenanfang.ersetze(zeile, satz, ix, iy, ydx[k], ydy[k], hoehe[k]);
       if (FeldMitSternen(zeile)) throw Sternenfehler({zeile, laenge}, eingabe.name(), eingabe.satznummer(), ix, iy);
       ausgabe.schliesseSatzAb(laenge);
-    }
-    if (++ix == breite) {
-      ix = 0;
-      ++iy;
     }
   }
 }
@@ -88,9 +86,9 @@ void SchreibeTopDatei(const Schreibauftrag& auftrag, const Gitterfelder& felder,
   if (!(eingabe.kennung() == auftrag.kennung))
     throw GeaenderteEingabe(name, "SchreibeTopDatei, opening the input again");
   Erreiche(Pruefpunkt::SchreibenBeginnt);
-  const std::int64_t anzahl = (std::int64_t{felder.Nx} + 4) * (std::int64_t{felder.Ny} + 4);
   if (auftrag.vorab && auftrag.vorab->vollende(ausgabe, felder, auftrag.arbeit.threads)) {
-    if (auftrag.fortschritt) auftrag.fortschritt(anzahl, anzahl);
+    const std::int64_t punkte = felder.mass().punkte;
+    if (auftrag.fortschritt) auftrag.fortschritt(punkte, punkte);
     if (!eingabe.unveraendert()) throw GeaenderteEingabe(name, "SchreibeTopDatei, after the last grid record");
     eingabe.schliesse();
     return;

@@ -21,7 +21,7 @@ bool Passt(std::string_view satz) { return satz.size() <= kSatzpuffer - nZeilena
 }  // namespace
 
 Vorausschrift::Vorausschrift(const std::string& name, std::int32_t Nx, std::int32_t Ny, std::int32_t K)
-    : breite_(std::int64_t{Nx} + 4), anzahl_(breite_ * (std::int64_t{Ny} + 4)) {
+    : mass_(Nx, Ny) {
   const Kern kern = KernDerGlaettung(Nx, Ny, K);
   // The records count the points from 0, the fields from -1.
   kern_ = {kern.i0 + 1, kern.i1 + 1, kern.j0 + 1, kern.j1 + 1};
@@ -131,8 +131,7 @@ bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& 
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();
   const float* h = felder.H.data();
-  std::int64_t k = strecke.k0;
-  std::int64_t i = k % breite_, j = k / breite_;
+  Gitterlauf punkt(mass_.breite, strecke.k0);
   std::size_t groesse = static_cast<std::size_t>(std::min<std::uint64_t>(strecke.bis - strecke.von, kStueck));
   platz.stueck.reserve(groesse);
   char prefix[nZeilenanfang];
@@ -142,19 +141,17 @@ bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& 
     // Whole records only; one longer than the piece gets a piece its size.
     const char* p = platz.stueck.data();
     const char* ende = p + n;
-    for (const char* lf; k < strecke.k1 && (lf = static_cast<const char*>(std::memchr(p, '\n', ende - p)));) {
+    for (const char* lf;
+         punkt.k < strecke.k1 && (lf = static_cast<const char*>(std::memchr(p, '\n', ende - p)));
+         punkt.weiter()) {
       if (lf - p < static_cast<std::ptrdiff_t>(nZeilenanfang) + 1 || lf[-1] != '\r') return false;
-      platz.zeilenanfang.formatiere(prefix, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), ydx[k],
-                                    ydy[k], h[k]);
+      const std::int64_t k = punkt.k;
+      platz.zeilenanfang.formatiere(prefix, static_cast<std::int32_t>(punkt.i), static_cast<std::int32_t>(punkt.j),
+                                    ydx[k], ydy[k], h[k]);
       // The record keeps its length only with a last column that is not blank.
       if (FeldMitSternen(prefix) || prefix[nZeilenanfang - 1] == ' ') return false;
       std::memcpy(platz.stueck.data() + (p - platz.stueck.data()), prefix, nZeilenanfang);
       p = lf + 1;
-      ++k;
-      if (++i == breite_) {
-        i = 0;
-        ++j;
-      }
     }
     const std::size_t fertig = static_cast<std::size_t>(p - platz.stueck.data());
     if (fertig == 0) {
@@ -166,7 +163,7 @@ bool Vorausschrift::schreibeStrecke(const Strecke& strecke, const Gitterfelder& 
     if (datei_.schreibeAn(stelle, platz.stueck.data(), fertig) != 0) return false;
     stelle += fertig;
   }
-  return k == strecke.k1;
+  return punkt.k == strecke.k1;
 }
 
 bool Vorausschrift::schreibeStrecken(const Gitterfelder& felder, unsigned threads) {
@@ -187,11 +184,10 @@ bool Vorausschrift::schreibeStrecken(const Gitterfelder& felder, unsigned thread
 
 bool Vorausschrift::vollende(Ausgabedatei& ausgabe, const Gitterfelder& felder, unsigned threads) {
   if (!aktiv_) return false;
-  bool ok = naechster_ == anzahl_ && breite_ * (std::int64_t{felder.Ny} + 4) == anzahl_ &&
-            breite_ == std::int64_t{felder.Nx} + 4;
+  bool ok = naechster_ == mass_.punkte && felder.mass().punkte == mass_.punkte && felder.mass().breite == mass_.breite;
   try {
     if (ok) {
-      notiere(anzahl_, true, datei_.stelle());
+      notiere(mass_.punkte, true, datei_.stelle());
       datei_.schreibeDurch();
     }
     ok = ok && schreibeStrecken(felder, threads);

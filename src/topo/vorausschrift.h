@@ -98,7 +98,7 @@ class Vorausschrift {
 
   Ausgabedatei datei_;
   bool aktiv_ = false;
-  std::int64_t breite_ = 0, anzahl_ = 0;
+  Gittermass mass_;
   Kern kern_;  // counted from 0, as the records number the points
   Zeilenanfang zeilenanfang_;
   std::vector<Strecke> strecken_;
