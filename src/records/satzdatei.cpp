@@ -285,23 +285,24 @@ void Eingabedatei::rueckeNachVorn(const char* anfang, std::size_t n) {
   std::memmove(puffer_.data(), anfang, n);
 }
 
-Ausgabedatei::Ausgabedatei() = default;
+Satzausgabe::~Satzausgabe() = default;
+
 Ausgabedatei::~Ausgabedatei() {
   schliesseStill();
   nimmZurueck();  // put in place and never confirmed
 }
 
-bool Ausgabedatei::bereite(const std::string& name) {
+bool Satzausgabe::bereite(const std::string& name) {
   if (datei_) schliesse();
   // The buffer is empty unless a file is open, whose close writes it out.
   if (puffer_.empty()) puffer_.resize(kSatzpuffer);
   geschrieben_ = rueckgeschrieben_ = 0;
-  vorab_ = raumBelegt_ = false;
+  ganzeStuecke_ = raumBelegt_ = false;
   name_ = name;
   return true;
 }
 
-bool Ausgabedatei::oeffne(const std::string& name) {
+bool Satzausgabe::oeffne(const std::string& name) {
   if (!bereite(name) || !nimm(OeffneZumSchreiben(name), name)) return false;
   if (LeereDatei(datei_)) return true;
   const int fehler = errno;
@@ -310,13 +311,13 @@ bool Ausgabedatei::oeffne(const std::string& name) {
   return false;
 }
 
-bool Ausgabedatei::oeffneVorab(const std::string& name) {
+bool Vorabdatei::oeffneVorab(const std::string& name) {
   if (!bereite(name)) return false;
-  vorab_ = true;
+  ganzeStuecke_ = true;
   return nimm(OeffneUnbenannte(name, vorlaeufig_), name);
 }
 
-bool Ausgabedatei::uebernimm(Ausgabedatei& vorab) {
+bool Ausgabedatei::uebernimm(Vorabdatei& vorab) {
   if (!datei_ || !vorab.datei_ || stelle() > 0 || vorab.leere() != 0) return false;
   if (!UebernimmUnbenannte(datei_, vorlaeufig_, vorab.datei_, vorab.vorlaeufig_)) return false;
   geschrieben_ = vorab.geschrieben_;
@@ -326,11 +327,11 @@ bool Ausgabedatei::uebernimm(Ausgabedatei& vorab) {
   return true;
 }
 
-int Ausgabedatei::liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) const {
+int Vorabdatei::liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) const {
   return LiesAnStelle(datei_, static_cast<std::int64_t>(stelle), ziel, n);
 }
 
-int Ausgabedatei::schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) const {
+int Vorabdatei::schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) const {
   return SchreibeAnStelle(datei_, static_cast<std::int64_t>(stelle), daten, n);
 }
 
@@ -371,28 +372,28 @@ bool Ausgabedatei::oeffneZumErsetzen(const std::string& name, std::span<const st
   return true;
 }
 
-bool Ausgabedatei::oeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) {
+bool Protokolldatei::oeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt) {
   belegt = erzeugt = false;
   return bereite(name) && nimm(OeffneGesperrt(name, belegt, erzeugt), name);
 }
 
-void Ausgabedatei::leereGesperrte(const char* ort) {
+void Protokolldatei::leere(const char* ort) {
   if (!LeereDatei(datei_)) scheitere(errno, "truncate", ort);
 }
 
-bool Ausgabedatei::fuehrtHierhin(const std::string& name) const { return datei_ && FuehrtZurDatei(name, datei_); }
+bool Protokolldatei::fuehrtHierhin(const std::string& name) const { return datei_ && FuehrtZurDatei(name, datei_); }
 
-void Ausgabedatei::scheitere(int fehler, const char* operation, const char* ort) const {
+void Satzausgabe::scheitere(int fehler, const char* operation, const char* ort) const {
   throw Dateifehler(name_, operation, fehler, ort);
 }
 
-int Ausgabedatei::leere() {
+int Satzausgabe::leere() {
   const std::size_t n = belegt_;
   belegt_ = 0;
   return gibWeiter(puffer_.data(), n);
 }
 
-int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
+int Satzausgabe::gibWeiter(const char* daten, std::size_t n) {
   if (n == 0) return 0;
   WarteBisSchreibbar(datei_);
   const int fehler = SchreibeInDatei(datei_, daten, n);
@@ -407,7 +408,7 @@ int Ausgabedatei::gibWeiter(const char* daten, std::size_t n) {
   return fehler;
 }
 
-void Ausgabedatei::schreibeSaetze(const char* saetze, std::span<const Satzmass> masse) {
+void Satzausgabe::schreibeSaetze(const char* saetze, std::span<const Satzmass> masse) {
   if (masse.empty()) return;
   // The buffer as building one by one would have it: its own bytes, then the
   // records from `offen` to `p`. [weiter, offen) has been handed over in
@@ -441,9 +442,9 @@ void Ausgabedatei::schreibeSaetze(const char* saetze, std::span<const Satzmass> 
   belegt_ += static_cast<std::size_t>(p - offen);
 }
 
-char* Ausgabedatei::platzNachDemLeeren(std::size_t n) {
+char* Satzausgabe::platzNachDemLeeren(std::size_t n) {
   // A copy written ahead hands over whole pieces, and keeps the rest.
-  const std::size_t rest = vorab_ ? UeberDemGanzenStueck(geschrieben_ + belegt_) : 0;
+  const std::size_t rest = ganzeStuecke_ ? UeberDemGanzenStueck(geschrieben_ + belegt_) : 0;
   if (rest > 0 && rest < belegt_ && puffer_.size() - rest >= n) {
     if (const int fehler = gibWeiter(puffer_.data(), belegt_ - rest)) scheitere(fehler, "write", "writing a record");
     std::memmove(puffer_.data(), puffer_.data() + belegt_ - rest, rest);
@@ -451,7 +452,7 @@ char* Ausgabedatei::platzNachDemLeeren(std::size_t n) {
     return puffer_.data() + belegt_;
   }
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
-  if (vorab_ && puffer_.size() < kGrosserSatzpuffer && geschrieben_ >= 4 * puffer_.size()) {
+  if (ganzeStuecke_ && puffer_.size() < kGrosserSatzpuffer && geschrieben_ >= 4 * puffer_.size()) {
     try {
       puffer_.resize(kGrosserSatzpuffer);  // empty by now
     } catch (const std::bad_alloc&) {
@@ -461,13 +462,13 @@ char* Ausgabedatei::platzNachDemLeeren(std::size_t n) {
   return puffer_.data() + belegt_;
 }
 
-void Ausgabedatei::schreibeSatz(std::string_view satz) {
+void Satzausgabe::schreibeSatz(std::string_view satz) {
   char* p = platz(satz.size() + 2);
   std::memcpy(p, satz.data(), satz.size());
   schliesseSatzAb(satz.size());
 }
 
-void Ausgabedatei::haengeAn(const char* daten, std::size_t n) {
+void Vorabdatei::haengeAn(const char* daten, std::size_t n) {
   while (n > 0) {
     const std::size_t bisZurGrenze = kGanzesStueck - static_cast<std::size_t>(stelle() % kGanzesStueck);
     if (belegt_ == 0 && bisZurGrenze == kGanzesStueck && n >= kGanzesStueck) {
@@ -488,7 +489,7 @@ void Ausgabedatei::haengeAn(const char* daten, std::size_t n) {
   }
 }
 
-void Ausgabedatei::haengeRohAn(const char* daten, std::size_t n) {
+void Satzausgabe::haengeRohAn(const char* daten, std::size_t n) {
   if (n > puffer_.size() - belegt_) {
     if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
     if (n > puffer_.size()) {
@@ -500,12 +501,12 @@ void Ausgabedatei::haengeRohAn(const char* daten, std::size_t n) {
   belegt_ += n;
 }
 
-void Ausgabedatei::beginneStueckweise() {
+void Satzausgabe::beginneStueckweise() {
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
   offeneBlanks_ = 0;
 }
 
-void Ausgabedatei::schreibeStueck(std::string_view text) {
+void Satzausgabe::schreibeStueck(std::string_view text) {
   const std::size_t letztes = text.find_last_not_of(' ');
   if (letztes == std::string_view::npos) {
     offeneBlanks_ += text.size();
@@ -522,30 +523,30 @@ void Ausgabedatei::schreibeStueck(std::string_view text) {
   offeneBlanks_ = text.size() - letztes - 1;
 }
 
-void Ausgabedatei::beendeStueckweise() { haengeRohAn("\r\n", 2); }
+void Satzausgabe::beendeStueckweise() { haengeRohAn("\r\n", 2); }
 
-void Ausgabedatei::belegeRaum(std::uint64_t bytes) {
+void Satzausgabe::belegeRaum(std::uint64_t bytes) {
   if (datei_ && vorlaeufig_.da() && stelle() == 0) raumBelegt_ = BelegeRaum(datei_, bytes);
 }
 
-void Ausgabedatei::schreibeDurch() {
+void Satzausgabe::schreibeDurch() {
   if (const int fehler = leere()) scheitere(fehler, "write", "writing a record");
   if (raumBelegt_ && !GibUebrigenRaumFrei(datei_)) scheitere(errno, "truncate", "letting go of room taken ahead");
   raumBelegt_ = false;
 }
 
-void Ausgabedatei::reserviere(std::uint64_t bytes) {
+void Protokolldatei::reserviere(std::uint64_t bytes) {
   schreibeDurch();
   if (!ReserviereRaum(datei_, bytes)) scheitere(errno, "allocate", "making room for a record");
 }
 
-int Ausgabedatei::schliesseDatei() {
+int Satzausgabe::schliesseDatei() {
   const int fehler = leere();
   const int beimSchliessen = OffeneDatei::schliesseStill();
   return fehler ? fehler : beimSchliessen;
 }
 
-void Ausgabedatei::verwirf() {
+void Satzausgabe::verwirf() {
   if (!vorlaeufig_.da()) return;
   // Forgotten before its name goes, so that no interruption reads a freed name.
   Unterbrechungssperre sperre;
@@ -554,7 +555,7 @@ void Ausgabedatei::verwirf() {
   Verwirf(vorlaeufig_);
 }
 
-int Ausgabedatei::schliesseStill() {
+int Satzausgabe::schliesseStill() {
   if (!datei_) return 0;
   const int fehler = schliesseDatei();
   verwirf();

@@ -218,79 +218,18 @@ struct Satzmass {
   std::uint32_t raum = 0, laenge = 0;
 };
 
-class Ausgabedatei : public OffeneDatei {
+// Records written one after the other through a buffer: what the log, the
+// output and the copy written ahead share. A failing write throws the
+// file-operation fault.
+class Satzausgabe : public OffeneDatei {
  public:
-  Ausgabedatei();
-  ~Ausgabedatei();
-
   // Creates or replaces the file in place; false with errno on failure.
   bool oeffne(const std::string& name);
-
-  // Opens an output that takes the place of the file of its name only
-  // through ersetze(); closed otherwise, it leaves that file as it was (see
-  // OeffneZumErsetzen in dateien.h). False with errno when it cannot be
-  // opened at all; false with *getroffen set when what the name leads to
-  // by now is one of the files geschuetzt names or one of the open files
-  // offene (a link made while the tool ran, say), which is then left as it
-  // was.
-  bool oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt = {},
-                         std::span<const Dateikennung> offene = {}, bool* getroffen = nullptr);
-
-  // Opens a copy written ahead for the output name: a file without a name
-  // beside it (see OeffneUnbenannte), that nothing but uebernimm() puts in
-  // place; false where none can be had.
-  bool oeffneVorab(const std::string& name);
-
-  // This output, opened by oeffneZumErsetzen with nothing written yet, takes
-  // the file of `vorab` with all that was written into it, and closes
-  // vorab; false, with both as they were, where that cannot be (see
-  // UebernimmUnbenannte) or vorab's last records cannot be written.
-  bool uebernimm(Ausgabedatei& vorab);
-
-  // Closes without a word, a temporary file dropped, and lets go of the buffer.
-  void verwirfStill() {
-    schliesseStill();
-    puffer_ = {};
-    belegt_ = 0;
-  }
 
   // The bytes written so far, buffered ones included: where the next record starts.
   std::uint64_t stelle() const { return geschrieben_ + belegt_; }
 
-  // Bytes already handed to the system, read and written again in place;
-  // 0 or the errno of the failure.
-  int liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) const;
-  int schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) const;
-
-  // Opens name locked against every other process, its contents as they
-  // are; belegt tells that another process holds the lock, erzeugt that
-  // the open created the file. leereGesperrte
-  // empties it (a FIFO or a device excepted) before anything is written; a
-  // failure throws the file-operation fault (see ordnersperre.h).
-  bool oeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt);
-  void leereGesperrte(const char* ort);
-
-  // name leads to the file open here (see FuehrtZurDatei in dateien.h).
-  bool fuehrtHierhin(const std::string& name) const;
-  // Of the file open here; false with errno.
-  bool kennungDerOffenen(Dateikennung& kennung) const { return datei_ && KennungDerDatei(datei_, kennung); }
-  // The file open here is a regular one, not a FIFO or a device.
-  bool gewoehnlich() const { return datei_ && IstGewoehnlich(datei_); }
-
-  // Closes the file and puts it in place of the file of its name, which
-  // stays beside it until bestaetige() lets it go (the run has logged its
-  // success) or nimmZurueck() puts it back, as the destructor does: an
-  // output whose success is not logged never stays in place. A failure
-  // throws the file-operation fault; that file is then left as it was.
-  void ersetze();
-  void bestaetige();
-  bool nimmZurueck();  // false where the file it replaced cannot go back
-  // While in place and not confirmed: the file nimmZurueck would put back,
-  // under its hidden name; empty where there was none.
-  std::string vorige() const;
-
-  // Appends one record: its bytes, then CR LF. A failing write throws the
-  // file-operation fault.
+  // Appends one record: its bytes, then CR LF.
   void schreibeSatz(std::string_view satz);
 
   // A record built in place: platz(n) gives room for n bytes, of which the
@@ -323,12 +262,6 @@ class Ausgabedatei : public OffeneDatei {
   void schreibeStueck(std::string_view text);
   void beendeStueckweise();
 
-  // Appends bytes built elsewhere, records with their CR LF, mostly from
-  // where they lie, in whole pieces at offsets that are multiples of their
-  // size; for a copy whose failures are never told, so a failing write may
-  // come at any of them. A failure throws the file-operation fault.
-  void haengeAn(const char* daten, std::size_t n);
-
   // A temporary file takes room ahead for about `bytes` bytes (see
   // BelegeRaum); where it did, schreibeDurch lets go of what is left.
   void belegeRaum(std::uint64_t bytes);
@@ -337,30 +270,127 @@ class Ausgabedatei : public OffeneDatei {
   // ahead beyond it.
   void schreibeDurch();
 
-  // Makes sure that the next `bytes` bytes find room on the device (see
-  // ReserviereRaum); a device without it throws the file-operation fault.
-  void reserviere(std::uint64_t bytes);
+ protected:
+  Satzausgabe() = default;
+  ~Satzausgabe();
 
- private:
+  bool bereite(const std::string& name);  // before every open
   int schliesseStill() override;
   int leere();  // writes the buffer out; errno on failure, else 0
-  char* platzNachDemLeeren(std::size_t n);  // platz when the buffer lacks room
-  int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
-  void haengeRohAn(const char* daten, std::size_t n);  // through the buffer, or past it when it is long
   int schliesseDatei();  // writes out and closes; errno of the first failure
   void verwirf();  // removes a temporary file that did not take its place
-  bool bereite(const std::string& name);  // before every open
   [[noreturn]] void scheitere(int fehler, const char* operation, const char* ort) const;
+  int gibWeiter(const char* daten, std::size_t n);  // to the system; errno on failure
 
   Rohpuffer puffer_;
   std::size_t belegt_ = 0;
   Vorlaeufig vorlaeufig_;  // the temporary file, while there is one
-  bool vorab_ = false;     // opened by oeffneVorab
   bool gemerkt_ = false;   // registered for an interruption to remove (unterbrechung.h)
+  bool ganzeStuecke_ = false;           // hands over whole pieces, as a copy to be taken over does
   std::uint64_t geschrieben_ = 0;       // bytes handed to the system
   std::uint64_t rueckgeschrieben_ = 0;  // bytes whose writeback was started
   bool raumBelegt_ = false;             // room taken ahead, still beyond the end
-  bool ersetzt_ = false;                // in place, not yet confirmed
-  std::string ersetztName_;             // the target's name in its folder, while in place
-  std::size_t offeneBlanks_ = 0;        // of a record written in pieces, not yet written
+
+ private:
+  char* platzNachDemLeeren(std::size_t n);  // platz when the buffer lacks room
+  void haengeRohAn(const char* daten, std::size_t n);  // through the buffer, or past it when it is long
+
+  std::size_t offeneBlanks_ = 0;  // of a record written in pieces, not yet written
+};
+
+// The run log: locked against every other run, written at once line by
+// line.
+class Protokolldatei : public Satzausgabe {
+ public:
+  ~Protokolldatei() { schliesseStill(); }
+
+  // Opens name locked against every other process, its contents as they
+  // are; belegt tells that another process holds the lock, erzeugt that
+  // the open created the file. leere empties it (a FIFO or a device
+  // excepted) before anything is written; a failure throws the
+  // file-operation fault (see ordnersperre.h).
+  bool oeffneGesperrt(const std::string& name, bool& belegt, bool& erzeugt);
+  void leere(const char* ort);
+
+  // name leads to the file open here (see FuehrtZurDatei in dateien.h).
+  bool fuehrtHierhin(const std::string& name) const;
+  // Of the file open here; false with errno.
+  bool kennungDerOffenen(Dateikennung& kennung) const { return datei_ && KennungDerDatei(datei_, kennung); }
+  // The file open here is a regular one, not a FIFO or a device.
+  bool gewoehnlich() const { return datei_ && IstGewoehnlich(datei_); }
+
+  // Makes sure that the next `bytes` bytes find room on the device (see
+  // ReserviereRaum); a device without it throws the file-operation fault.
+  void reserviere(std::uint64_t bytes);
+};
+
+// A copy written ahead for an output: a file without a name beside it,
+// written in whole pieces, read and written again in place, that nothing
+// but Ausgabedatei::uebernimm puts in place.
+class Vorabdatei : public Satzausgabe {
+ public:
+  ~Vorabdatei() { schliesseStill(); }
+
+  // For the output name (see OeffneUnbenannte); false where none can be had.
+  bool oeffneVorab(const std::string& name);
+
+  // Appends bytes built elsewhere, records with their CR LF, mostly from
+  // where they lie, in whole pieces at offsets that are multiples of their
+  // size; for a copy whose failures are never told, so a failing write may
+  // come at any of them.
+  void haengeAn(const char* daten, std::size_t n);
+
+  // Bytes already handed to the system, read and written again in place;
+  // 0 or the errno of the failure.
+  int liesZurueck(std::uint64_t stelle, char* ziel, std::size_t n) const;
+  int schreibeAn(std::uint64_t stelle, const char* daten, std::size_t n) const;
+
+  // Closes without a word, the file dropped, and lets go of the buffer.
+  void verwirfStill() {
+    schliesseStill();
+    puffer_ = {};
+    belegt_ = 0;
+  }
+
+ private:
+  friend class Ausgabedatei;
+};
+
+// The output: written into a temporary file that takes the place of the
+// file of its name only once complete and confirmed.
+class Ausgabedatei : public Satzausgabe {
+ public:
+  ~Ausgabedatei();
+
+  // Opens an output that takes the place of the file of its name only
+  // through ersetze(); closed otherwise, it leaves that file as it was (see
+  // OeffneZumErsetzen in dateien.h). False with errno when it cannot be
+  // opened at all; false with *getroffen set when what the name leads to
+  // by now is one of the files geschuetzt names or one of the open files
+  // offene (a link made while the tool ran, say), which is then left as it
+  // was.
+  bool oeffneZumErsetzen(const std::string& name, std::span<const std::string> geschuetzt = {},
+                         std::span<const Dateikennung> offene = {}, bool* getroffen = nullptr);
+
+  // This output, opened by oeffneZumErsetzen with nothing written yet, takes
+  // the file of `vorab` with all that was written into it, and closes
+  // vorab; false, with both as they were, where that cannot be (see
+  // UebernimmUnbenannte) or vorab's last records cannot be written.
+  bool uebernimm(Vorabdatei& vorab);
+
+  // Closes the file and puts it in place of the file of its name, which
+  // stays beside it until bestaetige() lets it go (the run has logged its
+  // success) or nimmZurueck() puts it back, as the destructor does: an
+  // output whose success is not logged never stays in place. A failure
+  // throws the file-operation fault; that file is then left as it was.
+  void ersetze();
+  void bestaetige();
+  bool nimmZurueck();  // false where the file it replaced cannot go back
+  // While in place and not confirmed: the file nimmZurueck would put back,
+  // under its hidden name; empty where there was none.
+  std::string vorige() const;
+
+ private:
+  bool ersetzt_ = false;     // in place, not yet confirmed
+  std::string ersetztName_;  // the target's name in its folder, while in place
 };

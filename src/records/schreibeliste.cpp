@@ -29,6 +29,6 @@ std::string FormatiereListe(std::initializer_list<Wert> werte, std::vector<Fremd
   return satz;
 }
 
-void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte) {
+void SchreibeListe(Satzausgabe& datei, std::initializer_list<Wert> werte) {
   datei.schreibeSatz(FormatiereListe(werte));
 }

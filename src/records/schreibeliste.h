@@ -59,4 +59,4 @@ class Wert {
 std::string FormatiereListe(std::initializer_list<Wert> werte,
                             std::vector<Fremdbereich>* fremd = nullptr);
 
-void SchreibeListe(Ausgabedatei& datei, std::initializer_list<Wert> werte);
+void SchreibeListe(Satzausgabe& datei, std::initializer_list<Wert> werte);

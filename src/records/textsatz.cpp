@@ -29,7 +29,7 @@ std::string_view OhneEndblanks(std::string_view text) {
   return text.substr(0, n);
 }
 
-Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Ausgabedatei& ausgabe, std::int64_t n) {
+Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Satzausgabe& ausgabe, std::int64_t n) {
   // A record longer than this goes through in pieces, never held whole.
   constexpr std::size_t kKopf = std::size_t{1} << 16;
   bool stueckweise = false;

@@ -15,7 +15,7 @@ inline constexpr std::size_t kTextlaenge = 256;
 // Takes the whole next record into text, padded with blanks to kTextlaenge.
 Leseergebnis LeseTextsatz(Eingabedatei& datei, std::string& text);
 
-inline void SchreibeTextsatz(Ausgabedatei& datei, std::string_view text) {
+inline void SchreibeTextsatz(Satzausgabe& datei, std::string_view text) {
   datei.schreibeSatz(text);
 }
 
@@ -26,4 +26,4 @@ std::string_view OhneEndblanks(std::string_view text);
 // blanks, and one of any length without being held whole; the outcome of
 // the read that ended the copy early, or a normal one. A failing write
 // throws.
-Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Ausgabedatei& ausgabe, std::int64_t n);
+Leseergebnis KopiereTextsaetze(Eingabedatei& datei, Satzausgabe& ausgabe, std::int64_t n);

@@ -55,7 +55,7 @@ void Protokoll::leere() {
     fehler.grund = std::move(grund);
     throw fehler;
   }
-  datei_.leereGesperrte(kOrt);
+  datei_.leere(kOrt);
   geleert_ = true;
 }
 

@@ -62,7 +62,7 @@ class Protokoll {
     bool ausgabe;
   };
 
-  Ausgabedatei datei_;
+  Protokolldatei datei_;
   Ordnersperre ordnersperre_;
   std::vector<Geschuetzt> geschuetzt_;
   bool geleert_ = false;

@@ -342,7 +342,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
   return datei.springe(stand);
 }
 
-std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
+std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Satzausgabe& ausgabe, const Gitterfelder& felder,
                                       const Indexbeginn& beginn, const Arbeitsteilung& arbeit,
                                       const Fortschritt& fortschritt) {
   const Gittermass mass = felder.mass();

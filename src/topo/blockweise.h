@@ -45,6 +45,6 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
 // number of grid records written: all, unless memory ran short or the input
 // is no longer what the reader read; eingabe then stands right after them,
 // for the sequential writer to go on.
-std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
+std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Satzausgabe& ausgabe, const Gitterfelder& felder,
                                       const Indexbeginn& beginn, const Arbeitsteilung& teilung,
                                       const Fortschritt& fortschritt);

@@ -26,7 +26,7 @@ Laufzeitfehler FehlerBeimWiederlesen(const Eingabedatei& eingabe, const Leseerge
 
 // Rewrites the grid records one after the other from the k-th on: the
 // reference that the block-wise writer is held to.
-void SchreibeGitterpunkte(Eingabedatei& eingabe, Ausgabedatei& ausgabe, const Gitterfelder& felder,
+void SchreibeGitterpunkte(Eingabedatei& eingabe, Satzausgabe& ausgabe, const Gitterfelder& felder,
                           std::int64_t ab, const Fortschritt& fortschritt) {
   const float* ydx = felder.YDX.data();
   const float* ydy = felder.YDY.data();

@@ -96,7 +96,7 @@ class Vorausschrift {
   bool schreibeStrecke(const Strecke& strecke, const Gitterfelder& felder, Streckenplatz& platz) const;
   bool schreibeStrecken(const Gitterfelder& felder, unsigned threads);
 
-  Ausgabedatei datei_;
+  Vorabdatei datei_;
   bool aktiv_ = false;
   Gittermass mass_;
   Kern kern_;  // counted from 0, as the records number the points
