@@ -535,6 +535,16 @@ void Satzausgabe::schreibeDurch() {
   raumBelegt_ = false;
 }
 
+std::uint64_t Protokolldatei::groesse() const {
+  Dateikennung kennung;
+  return gewoehnlich() && KennungDerDatei(datei_, kennung) ? kennung.groesse : 0;
+}
+
+void Protokolldatei::schneideZurueck(std::uint64_t groesse) {
+  belegt_ = 0;
+  if (gewoehnlich()) KuerzeDatei(datei_, groesse);
+}
+
 void Protokolldatei::reserviere(std::uint64_t bytes) {
   schreibeDurch();
   if (!ReserviereRaum(datei_, bytes)) scheitere(errno, "allocate", "making room for a record");
@@ -564,8 +574,14 @@ int Satzausgabe::schliesseStill() {
 
 void Ausgabedatei::ersetze() {
   if (!datei_) return;
-  // The last records first, so that a device that is full says so as a write.
-  schreibeDurch();
+  // The last records first, so that a device that is full says so as a write;
+  // the temporary file then goes at once.
+  try {
+    schreibeDurch();
+  } catch (const Laufzeitfehler&) {
+    schliesseStill();
+    throw;
+  }
   const char* operation = "close";
   int fehler = schliesseDatei();
   if (!fehler && vorlaeufig_.da()) {

@@ -322,6 +322,13 @@ class Protokolldatei : public Satzausgabe {
   // Makes sure that the next `bytes` bytes find room on the device (see
   // ReserviereRaum); a device without it throws the file-operation fault.
   void reserviere(std::uint64_t bytes);
+
+  // The size of a regular file now (0 for others), and the file cut back to
+  // it where a line written since failed on the way: a device that could
+  // not set the room aside leaves no torn line behind. Nothing is said of a
+  // cut that fails.
+  std::uint64_t groesse() const;
+  void schneideZurueck(std::uint64_t groesse);
 };
 
 // A copy written ahead for an output: a file without a name beside it,

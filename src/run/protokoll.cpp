@@ -78,6 +78,12 @@ void Protokoll::schreibeGanz(std::string_view satz) {
   // A line that a full device or the file-size limit would cut is not
   // begun: the log always ends with a whole line.
   datei_.reserviere(satz.size() + 2);
-  datei_.schreibeSatz(satz);
-  datei_.schreibeDurch();
+  const std::uint64_t vorher = datei_.groesse();
+  try {
+    datei_.schreibeSatz(satz);
+    datei_.schreibeDurch();
+  } catch (const Laufzeitfehler&) {
+    datei_.schneideZurueck(vorher);
+    throw;
+  }
 }

@@ -71,6 +71,9 @@ bool BelegeRaum(std::FILE* datei, std::uint64_t bytes);
 // Lets go of the room taken beyond the file's end.
 bool GibUebrigenRaumFrei(std::FILE* datei);
 
+// Cuts a regular file back to `laenge` bytes; false with errno.
+bool KuerzeDatei(std::FILE* datei, std::uint64_t laenge);
+
 // What tells that a file is still the one read, with the same contents: the
 // file itself (device and inode, or volume and file ID), its size and the
 // times of its last change (on POSIX also of its status, which no program

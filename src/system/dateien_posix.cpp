@@ -3,7 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __linux__
+#if KRAGEN_LINUX
 #include <linux/fs.h>
 #endif
 
@@ -20,17 +20,20 @@
 
 namespace {
 
+// A folder opened only to name files in it: Linux needs no permission to
+// read it for that (O_PATH); plain POSIX does.
+#if KRAGEN_LINUX
+constexpr int kOrdnerart = O_PATH;
+#else
+constexpr int kOrdnerart = O_RDONLY;
+#endif
+
 // The folder a file of this path lies in, open for the calls that take
 // names relative to it: the temporary file's name then never makes a path
 // too long.
 int OeffneOrdner(const std::string& pfad) {
   const std::filesystem::path ordner = std::filesystem::path(pfad).parent_path();
-#ifdef O_PATH
-  constexpr int kArt = O_PATH;
-#else
-  constexpr int kArt = O_RDONLY;
-#endif
-  return System().open(ordner.empty() ? "." : ordner.c_str(), kArt | O_DIRECTORY | O_CLOEXEC, 0);
+  return System().open(ordner.empty() ? "." : ordner.c_str(), kOrdnerart | O_DIRECTORY | O_CLOEXEC, 0);
 }
 
 int Zahl(Systemgriff griff) { return static_cast<int>(griff.wert); }
@@ -52,7 +55,7 @@ Dateikennung Kennung(const struct stat& st) {
 // without any privilege; -1 with errno where there is none.
 int UnbenannteIm(int ordner, Systemgriff& griff) {
   errno = EOPNOTSUPP;
-#ifdef O_TMPFILE
+#if KRAGEN_LINUX
   const int fd = System().openat(ordner, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   griff.wert = System().fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -73,7 +76,7 @@ int UnbenannteIm(int ordner, Systemgriff& griff) {
 // second time over itself has the same device and inode, but linkat
 // refuses to cross the mounts; where the mount cannot be told, no.
 bool GleicherOrdner(int a, int b) {
-#ifdef STATX_MNT_ID
+#if KRAGEN_LINUX
   struct statx sa, sb;
   constexpr unsigned kFelder = STATX_INO | STATX_MNT_ID;
   // A mount id of 0 is none: an emulator may pass the call on without it.
@@ -102,7 +105,7 @@ bool LenkeUm(int fd, int newfd) {
 // someone else. A temporary file there could neither take the target's
 // place nor be removed again.
 bool NimmtKeinenErsatz(int ordner, const std::string& ordnername, const std::string& ziel) {
-#ifdef FS_IOC_GETFLAGS
+#if KRAGEN_LINUX
   const int lesbar = System().open(ordnername.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (lesbar >= 0) {
     int merkmale = 0;
@@ -110,6 +113,8 @@ bool NimmtKeinenErsatz(int ordner, const std::string& ordnername, const std::str
     System().close(lesbar);
     if (nurAnhaengen) return true;
   }
+#else
+  (void)ordnername;
 #endif
   struct stat o, z;
   const uid_t ich = System().geteuid();
@@ -121,14 +126,14 @@ bool NimmtKeinenErsatz(int ordner, const std::string& ordnername, const std::str
 // by folder as the writer reaches a long name through its folder, and the
 // name's last part in it; -1 with errno where a folder cannot be opened.
 int OrdnerFolgeweise(const std::string& name, std::string& letzter) {
-  int ordner = System().open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  int ordner = System().open(name.starts_with('/') ? "/" : ".", kOrdnerart | O_DIRECTORY | O_CLOEXEC, 0);
   std::string teil = ".";  // "/" and "." themselves
   for (std::size_t anfang = name.find_first_not_of('/'); ordner >= 0 && anfang != std::string::npos;) {
     const std::size_t ende = std::min(name.find('/', anfang), name.size());
     teil.assign(name, anfang, ende - anfang);
     anfang = name.find_first_not_of('/', ende);
     if (anfang == std::string::npos) break;
-    const int weiter = System().openat(ordner, teil.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    const int weiter = System().openat(ordner, teil.c_str(), kOrdnerart | O_DIRECTORY | O_CLOEXEC, 0);
     System().close(ordner);
     ordner = weiter;
   }
@@ -477,7 +482,7 @@ bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
     errno = EFBIG;
     return false;
   }
-#ifdef FALLOC_FL_KEEP_SIZE
+#if KRAGEN_LINUX
   if (System().fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(bytes)) == 0) return true;
   return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
 #else
@@ -486,12 +491,16 @@ bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {
 }
 
 bool BelegeRaum(std::FILE* datei, std::uint64_t bytes) {
-#ifdef FALLOC_FL_KEEP_SIZE
+#if KRAGEN_LINUX
   return System().fallocate(fileno(datei), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
 #else
   (void)datei, (void)bytes;
   return false;
 #endif
+}
+
+bool KuerzeDatei(std::FILE* datei, std::uint64_t laenge) {
+  return System().ftruncate(fileno(datei), static_cast<off_t>(laenge)) == 0;
 }
 
 bool GibUebrigenRaumFrei(std::FILE* datei) {
@@ -516,7 +525,7 @@ void GibZwischenspeicherFrei(const std::string& name, const Dateikennung& ausser
 }
 
 void StarteRueckschreiben(std::FILE* datei, std::int64_t von, std::int64_t bis) {
-#ifdef SYNC_FILE_RANGE_WRITE
+#if KRAGEN_LINUX
   System().sync_file_range(fileno(datei), von, bis - von, SYNC_FILE_RANGE_WRITE);
 #else
   (void)datei, (void)von, (void)bis;

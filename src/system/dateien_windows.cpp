@@ -369,6 +369,12 @@ void StarteRueckschreiben(std::FILE*, std::int64_t, std::int64_t) {}
 bool BelegeRaum(std::FILE*, std::uint64_t) { return false; }
 bool GibUebrigenRaumFrei(std::FILE*) { return true; }
 
+bool KuerzeDatei(std::FILE* datei, std::uint64_t laenge) {
+  const errno_t fehler = _chsize_s(_fileno(datei), static_cast<__int64>(laenge));
+  if (fehler != 0) errno = fehler;
+  return fehler == 0;
+}
+
 void GibZwischenspeicherFrei(const std::string&, const Dateikennung&) {}
 
 bool ReserviereRaum(std::FILE* datei, std::uint64_t bytes) {

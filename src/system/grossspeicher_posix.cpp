@@ -7,7 +7,7 @@
 #include "system/systemaufrufe_posix.h"
 
 void ErbitteGrosseSeiten(char* bytes, std::size_t n) {
-#ifdef MADV_HUGEPAGE
+#if KRAGEN_LINUX
   System().madvise(bytes, n, MADV_HUGEPAGE);
 #else
   (void)bytes, (void)n;
@@ -15,7 +15,7 @@ void ErbitteGrosseSeiten(char* bytes, std::size_t n) {
 }
 
 void BelegeSeiten(char* bytes, std::size_t n) {
-#ifdef MADV_POPULATE_WRITE
+#if KRAGEN_LINUX && defined(MADV_POPULATE_WRITE)
   const long seite = System().sysconf(_SC_PAGESIZE);
   if (seite <= 0) return;
   const auto s = static_cast<std::uintptr_t>(seite);

@@ -10,7 +10,7 @@
 
 unsigned VerfuegbareKerne() {
   unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
-#ifdef CPU_COUNT
+#if KRAGEN_LINUX
   cpu_set_t erlaubt;
   if (System().sched_getaffinity(0, sizeof erlaubt, &erlaubt) == 0) kerne = std::max(1, CPU_COUNT(&erlaubt));
 #endif

@@ -37,7 +37,7 @@ Systemaufrufe Eigene() {
   a.fstatat = [](int ordner, const char* pfad, struct stat* st, int flags) {
     return ::fstatat(ordner, pfad, st, flags);
   };
-#ifdef STATX_BASIC_STATS
+#if KRAGEN_LINUX
   a.statx = [](int ordner, const char* pfad, int flags, unsigned maske, struct statx* st) {
     return ::statx(ordner, pfad, flags, maske, st);
   };
@@ -50,7 +50,7 @@ Systemaufrufe Eigene() {
   a.linkat = ::linkat;
   a.renameat = ::renameat;
   a.unlinkat = ::unlinkat;
-#ifdef FALLOC_FL_KEEP_SIZE
+#if KRAGEN_LINUX
   a.fallocate = [](int fd, int art, off_t stelle, off_t laenge) { return ::fallocate(fd, art, stelle, laenge); };
 #else
   a.fallocate = [](int, int, off_t, off_t) { return Fehlt(); };
@@ -64,7 +64,7 @@ Systemaufrufe Eigene() {
     return ENOSYS;
 #endif
   };
-#ifdef SYNC_FILE_RANGE_WRITE
+#if KRAGEN_LINUX
   a.sync_file_range = [](int fd, off_t stelle, off_t laenge, unsigned flags) {
     return ::sync_file_range(fd, stelle, laenge, flags);
   };
@@ -78,7 +78,12 @@ Systemaufrufe Eigene() {
   a.fchown = ::fchown;
   a.ioctl = [](int fd, unsigned long anfrage, void* wert) { return ::ioctl(fd, anfrage, wert); };
   a.isatty = ::isatty;
+#if KRAGEN_LINUX
   a.ppoll = ::ppoll;
+#else
+  a.ppoll = [](struct pollfd*, nfds_t, const struct timespec*, const sigset_t*) { return Fehlt(); };
+#endif
+  a.pselect = ::pselect;
   a.fopen = [](const char* pfad, const char* art) { return std::fopen(pfad, art); };
   a.fdopen = ::fdopen;
   a.fclose = [](std::FILE* datei) { return std::fclose(datei); };
@@ -94,7 +99,7 @@ Systemaufrufe Eigene() {
   a.pthread_sigmask = ::pthread_sigmask;
   a.raise = ::raise;
   a.sched_getaffinity = [](pid_t prozess, size_t groesse, void* menge) {
-#ifdef CPU_COUNT
+#if KRAGEN_LINUX
     return ::sched_getaffinity(prozess, groesse, static_cast<cpu_set_t*>(menge));
 #else
     (void)prozess, (void)groesse, (void)menge;

@@ -15,6 +15,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -62,6 +63,8 @@ struct Systemaufrufe {
   int (*ioctl)(int fd, unsigned long anfrage, void* wert);
   int (*isatty)(int fd);
   int (*ppoll)(struct pollfd* faelle, nfds_t anzahl, const struct timespec* frist, const sigset_t* maske);
+  int (*pselect)(int anzahl, fd_set* lesen, fd_set* schreiben, fd_set* ausnahmen, const struct timespec* frist,
+                 const sigset_t* maske);
   // The C library's streams over descriptors.
   std::FILE* (*fopen)(const char* pfad, const char* art);
   std::FILE* (*fdopen)(int fd, const char* art);

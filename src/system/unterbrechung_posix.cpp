@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/select.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,9 +124,18 @@ void WarteBisSchreibbar(std::FILE* datei) {
   // With the mask from before the hold while it waits: an interruption then
   // runs its handler, and, pending once that has returned, ends the process
   // at the next wait.
+#if KRAGEN_LINUX
   pollfd warten{fd, POLLOUT, 0};
   while (System().ppoll(&warten, 1, nullptr, &tVorher) < 0 && errno == EINTR) {
   }
+#else
+  if (fd >= FD_SETSIZE) return;
+  fd_set schreibbar;
+  do {
+    FD_ZERO(&schreibbar);
+    FD_SET(fd, &schreibbar);
+  } while (System().pselect(fd + 1, nullptr, &schreibbar, nullptr, nullptr, &tVorher) < 0 && errno == EINTR);
+#endif
 }
 
 void MerkeTerminalzeile(std::FILE* kanal, std::size_t breite) {

@@ -575,10 +575,11 @@ TEST_F(Stoerfall, GrenzenUndOrdnerDieNichtAllesErlauben) {
   // A folder that lets files be added but not renamed or removed: an output
   // there is written in place, nothing left beside it; a new name is given
   // to the complete output only, so a failed run (a height too wide for its
-  // columns) leaves none that nobody could remove.
+  // columns) leaves none that nobody could remove. The append-only flag is
+  // Linux's, which only the Linux build reads.
   std::filesystem::create_directory(wd.pfad() / "anhang");
   wd.schreibe("anhang/glatt.top", "alte Ausgabe\r\n");
-  if (std::system(("chattr +a '" + (wd.pfad() / "anhang").string() + "' 2>/dev/null").c_str()) == 0) {
+  if (KRAGEN_LINUX && std::system(("chattr +a '" + (wd.pfad() / "anhang").string() + "' 2>/dev/null").c_str()) == 0) {
     const Laufergebnis anhaengen = Starte(top, Steuer("anhang/glatt.top"));
     const Laufergebnis neu = Starte(top, Steuer("anhang/neu.top"));
     std::string breit = top;

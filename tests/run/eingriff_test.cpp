@@ -138,8 +138,12 @@ TEST_P(Eingriffe, AlteAusgabeOderErfolg) {
   } else {
     EXPECT_EQ(wd.lies("glatt.top"), kAlt);
   }
-  EXPECT_EQ(Auflistung(wd.pfad()),
-            (std::set<std::string>{"Kragenglaetter.inp", "Kragenglaetter.log", "gelaende.top", "glatt.top"}));
+  std::set<std::string> liste = Auflistung(wd.pfad());
+  // SIGKILL leaves a temporary file that has a name behind: only Linux's
+  // files without one vanish with the process.
+  if (!KRAGEN_LINUX && fall.signal == SIGKILL)
+    std::erase_if(liste, [](const std::string& name) { return name.starts_with(".kragen-"); });
+  EXPECT_EQ(liste, (std::set<std::string>{"Kragenglaetter.inp", "Kragenglaetter.log", "gelaende.top", "glatt.top"}));
   EXPECT_EQ(wd.lies("Kragenglaetter.inp"), kSteuer);
   EXPECT_EQ(wd.lies("gelaende.top"), Nachher(fall, top));
 }

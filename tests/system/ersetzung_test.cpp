@@ -28,6 +28,7 @@ class Ersetzung : public testing::Test {
 // short hidden one.
 TEST_F(Ersetzung, ErstNachErsetzeStehtDieNeueDatei) {
   for (const bool unbenannt : {true, false}) {
+    if (unbenannt && !KRAGEN_LINUX) continue;  // files without a name are Linux's
     Systemeingriff eingriff;
     if (!unbenannt) eingriff.ohneUnbenannteDateien();
     wd.schreibe("aus.top", "alt\r\n");

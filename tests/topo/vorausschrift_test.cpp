@@ -149,8 +149,9 @@ TEST_P(Vorausschriften, WieDerSchreiberAllein) {
 
 // Where the system tells no mount of a folder (an emulator that passes the
 // call on without it), no copy is ever taken over.
+// The copy written ahead is a file without a name: Linux's alone.
 bool UebernahmeMoeglich() {
-  static const bool moeglich = Uebernommen(Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text(), 1);
+  static const bool moeglich = KRAGEN_LINUX && Uebernommen(Topdatei{40, 30, 2, -1, -1, {}, kFaelle[0].punkt}.text(), 1);
   return moeglich;
 }
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Gitter, Vorausschriften, testing::ValuesIn(kFaelle),
 // Only beside an output that a temporary file takes the place of: never
 // beside a device, whose folder may hold its files in memory, or a FIFO.
 TEST(Vorausschrift, NurWoEineVorlaeufigeDateiErsetzt) {
-  if (UnterWine()) GTEST_SKIP() << "Linux files";
+  if (UnterWine() || !KRAGEN_LINUX) GTEST_SKIP() << "Linux files";
   Arbeitsverzeichnis wd;
   ASSERT_EQ(mkfifo((wd.pfad() / "fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", wd.pfad() / "nichts");
