@@ -44,7 +44,7 @@ std::string Ganzzahlfeld(int breite, std::int32_t v) {
   return s.substr(1, static_cast<std::size_t>(breite));
 }
 
-TEST(SchreibeGanzzahl, ShortestForm) {
+TEST(SchreibeGanzzahl, KuerzesteForm) {
   EXPECT_EQ(Ganzzahl(0), "0");
   EXPECT_EQ(Ganzzahl(12), "12");
   EXPECT_EQ(Ganzzahl(-7), "-7");
@@ -57,7 +57,7 @@ struct RealCase {
   const char* text;
 };
 
-TEST(SchreibeReal, NineSignificantDigits) {
+TEST(SchreibeReal, NeunGueltigeZiffern) {
   const RealCase cases[] = {
       {0.0f, "0.00000000E+00"},
       {-0.0f, "0.00000000E+00"},
@@ -84,7 +84,7 @@ TEST(SchreibeReal, NineSignificantDigits) {
 
 // The form is chosen by the value before rounding; a carry into a new leading
 // digit still yields nine digits.
-TEST(SchreibeReal, FormAndCarryAtPowersOfTen) {
+TEST(SchreibeReal, FormUndUebertragBeiZehnerpotenzen) {
   const RealCase cases[] = {
       {0.099999994f, "9.99999940E-02"},  // largest float below 0.1
       {9.9999999e8f, "1.00000000E+09"},  // nearest float is 1e9
@@ -101,7 +101,7 @@ TEST(SchreibeReal, FormAndCarryAtPowersOfTen) {
 
 // 1000 + 1/64 = 1000.015625 is exact: a true tie at the tenth digit goes to
 // even; 1000 + 3/64 rounds up to even.
-TEST(SchreibeReal, ExactTiesGoToEven) {
+TEST(SchreibeReal, ExakteMittenRundenZurGeraden) {
   EXPECT_EQ(Real(1000.015625f), "1000.01562");
   EXPECT_EQ(Real(1000.046875f), "1000.04688");
   EXPECT_EQ(Real(-1000.015625f), "-1000.01562");
@@ -109,19 +109,19 @@ TEST(SchreibeReal, ExactTiesGoToEven) {
 
 // Ties are judged on sixteen digits, not on the exact value: these floats lie
 // just off a tie that their sixteen digits show as exact.
-TEST(SchreibeReal, TiesJudgedOnSixteenDigits) {
+TEST(SchreibeReal, MittenNachSechzehnZiffernBeurteilt) {
   EXPECT_EQ(Real(std::bit_cast<float>(0x3480428Au)), "2.38902714E-07");  // 2.3890271450000000186e-07
   EXPECT_EQ(Real(std::bit_cast<float>(0x383CC043u)), "4.50017506E-05");  // 4.5001750549999997020e-05
 }
 
-TEST(SchreibeReal, NonFinite) {
+TEST(SchreibeReal, NichtEndlich) {
   EXPECT_EQ(Real(kInf), "Inf");
   EXPECT_EQ(Real(-kInf), "-Inf");
   EXPECT_EQ(Real(kNaN), "NaN");
   EXPECT_EQ(Real(-kNaN), "-NaN");
 }
 
-TEST(SchreibeGanzzahlfeld, RightAlignedOrStars) {
+TEST(SchreibeGanzzahlfeld, RechtsbuendigOderSterne) {
   EXPECT_EQ(Ganzzahlfeld(4, 7), "   7");
   EXPECT_EQ(Ganzzahlfeld(4, -12), " -12");
   EXPECT_EQ(Ganzzahlfeld(4, 12345), "****");
@@ -139,7 +139,7 @@ struct FeldCase {
   const char* text;
 };
 
-TEST(SchreibeFestkommafeld, RoundsToTheLastDecimalTiesToEven) {
+TEST(SchreibeFestkommafeld, RundetAufDieLetzteDezimaleMittenZurGeraden) {
   const FeldCase cases[] = {
       {9, 0, 1000.0f, "    1000."},
       {9, 0, 0.4f, "       0."},
@@ -171,7 +171,7 @@ TEST(SchreibeFestkommafeld, RoundsToTheLastDecimalTiesToEven) {
     EXPECT_EQ(Feld(c.breite, c.dezimalen, c.wert), c.text) << c.wert << " d=" << c.dezimalen;
 }
 
-TEST(SchreibeFestkommafeld, StarsWhenTooWide) {
+TEST(SchreibeFestkommafeld, SterneWennZuBreit) {
   const FeldCase cases[] = {
       {7, 2, 10000.0f, "*******"},
       {7, 2, 9999.996f, "*******"},  // rounds up to 10000.00
@@ -186,7 +186,7 @@ TEST(SchreibeFestkommafeld, StarsWhenTooWide) {
     EXPECT_EQ(Feld(c.breite, c.dezimalen, c.wert), c.text) << c.wert << " d=" << c.dezimalen;
 }
 
-TEST(SchreibeFestkommafeld, LeadingZeroGivesWayFirst) {
+TEST(SchreibeFestkommafeld, FuehrendeNullWeichtZuerst) {
   EXPECT_EQ(Feld(4, 2, 0.25f), "0.25");
   EXPECT_EQ(Feld(3, 2, 0.25f), ".25");
   EXPECT_EQ(Feld(4, 2, -0.25f), "-.25");
@@ -194,7 +194,7 @@ TEST(SchreibeFestkommafeld, LeadingZeroGivesWayFirst) {
 }
 
 // Beyond nine significant digits every further position is 0.
-TEST(SchreibeFestkommafeld, NineSignificantDigitsAtMost) {
+TEST(SchreibeFestkommafeld, HoechstensNeunGueltigeZiffern) {
   EXPECT_EQ(Feld(12, 0, 1234567936.0f), " 1234567940.");
   EXPECT_EQ(Feld(12, 3, 1234567.5f), " 1234567.500");
   EXPECT_EQ(Feld(12, 3, 1234567.125f), " 1234567.120");  // tie at the ninth digit
@@ -202,7 +202,7 @@ TEST(SchreibeFestkommafeld, NineSignificantDigitsAtMost) {
   EXPECT_EQ(Feld(12, 1, 99999992.0f), "  99999992.0");
 }
 
-TEST(SchreibeFestkommafeld, NonFiniteLeftAligned) {
+TEST(SchreibeFestkommafeld, NichtEndlichLinksbuendig) {
   EXPECT_EQ(Feld(7, 2, kInf), "Inf    ");
   EXPECT_EQ(Feld(7, 2, -kInf), "-Inf   ");
   EXPECT_EQ(Feld(9, 0, kNaN), "NaN      ");

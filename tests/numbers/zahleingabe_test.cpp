@@ -34,7 +34,7 @@ struct IntCase {
   std::int32_t expected;
 };
 
-TEST(ZahleingabeGanzzahl, ReadsValidTokens) {
+TEST(ZahleingabeGanzzahl, LiestGueltigeWoerter) {
   const IntCase cases[] = {
       {"12", 12},
       {"+12", 12},
@@ -64,7 +64,7 @@ struct ErrorCase {
   std::size_t stelle;  // checked only for ZeichenInZahl
 };
 
-TEST(ZahleingabeGanzzahl, RejectsWithKindAndPlace) {
+TEST(ZahleingabeGanzzahl, WeistMitArtUndStelleAb) {
   const ErrorCase cases[] = {
       {"12.0", Fehlerart::ZeichenInZahl, 2},
       {"1e3", Fehlerart::ZeichenInZahl, 1},
@@ -104,7 +104,7 @@ void ExpectReads(std::string_view text, float expected) {
   EXPECT_EQ(Bits(wert), Bits(expected)) << '"' << text << "\" read as " << wert;
 }
 
-TEST(ZahleingabeReal, ReadsForms) {
+TEST(ZahleingabeReal, LiestDieFormen) {
   const RealCase cases[] = {
       {"5", 5.0f},
       {"5.", 5.0f},
@@ -136,7 +136,7 @@ TEST(ZahleingabeReal, ReadsForms) {
   for (const auto& c : cases) ExpectReads(c.text, c.expected);
 }
 
-TEST(ZahleingabeReal, KeepsOnlyTenSignificantDigits) {
+TEST(ZahleingabeReal, BehaeltNurZehnGueltigeZiffern) {
   // 16777217 lies halfway between two floats: the dropped 1 must not tip it.
   ExpectReads("16777217.001", 16777216.0f);
   ExpectReads("16777217.01", 16777218.0f);
@@ -150,7 +150,7 @@ TEST(ZahleingabeReal, KeepsOnlyTenSignificantDigits) {
   for (const auto& c : same_as_truncated) ExpectReads(c.text, c.expected);
 }
 
-TEST(ZahleingabeReal, RoundsToDoubleThenToFloat) {
+TEST(ZahleingabeReal, RundetAufDoubleDannAufFloat) {
   // Each value rounds to a float midpoint in double, which then goes to even;
   // rounding straight to float would go the other way. Exponents 25 and -11
   // take the exact path, 33 and -21 the library one.
@@ -178,7 +178,7 @@ TEST(ZahleingabeReal, FloatQuotientWieDoubleQuotient) {
   }
 }
 
-TEST(ZahleingabeReal, AgreesWithLibraryAcrossExponents) {
+TEST(ZahleingabeReal, StimmtUeberAlleExponentenMitDerBibliothekUeberein) {
   std::mt19937_64 random(20240611);
   std::uniform_int_distribution<std::uint64_t> mantissa(1, 9'999'999'999);
   std::uniform_int_distribution<int> exponent(-45, 38);
@@ -196,7 +196,7 @@ TEST(ZahleingabeReal, AgreesWithLibraryAcrossExponents) {
   }
 }
 
-TEST(ZahleingabeReal, ReadsInfAndNan) {
+TEST(ZahleingabeReal, LiestInfUndNan) {
   const float inf = std::numeric_limits<float>::infinity();
   const RealCase infinities[] = {{"INF", inf}, {"inf", inf}, {"+Inf", inf}, {" - i N f  ", -inf}};
   for (const auto& c : infinities) ExpectReads(c.text, c.expected);
@@ -214,7 +214,7 @@ TEST(ZahleingabeReal, ReadsInfAndNan) {
   }
 }
 
-TEST(ZahleingabeReal, RejectsWithKindAndPlace) {
+TEST(ZahleingabeReal, WeistMitArtUndStelleAb) {
   const ErrorCase cases[] = {
       {"\t5", Fehlerart::ZeichenInZahl, 0},
       {"5\t", Fehlerart::ZeichenInZahl, 1},

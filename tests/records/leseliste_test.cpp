@@ -35,7 +35,7 @@ struct Ganzfall {
   int ausgang = Leseergebnis::Normal;
 };
 
-TEST(LeseListe, IntegerLists) {
+TEST(LeseListe, Ganzzahllisten) {
   const Ganzfall faelle[] = {
       {"12 13\n", {12}},
       {"+12,0012\n", {12, 12}},
@@ -72,7 +72,7 @@ TEST(LeseListe, IntegerLists) {
   }
 }
 
-TEST(LeseListe, RealLists) {
+TEST(LeseListe, Reallisten) {
   struct Fall {
     std::string bytes;
     std::vector<float> erwartet;
@@ -92,7 +92,7 @@ TEST(LeseListe, RealLists) {
   }
 }
 
-TEST(LeseListe, OneListOverSixRecords) {
+TEST(LeseListe, EineListeUeberSechsSaetze) {
   std::string bytes;
   std::vector<float> erwartet;
   for (int i = 1; i <= 28; ++i) {
@@ -112,7 +112,7 @@ TEST(LeseListe, OneListOverSixRecords) {
   EXPECT_EQ(naechster, 77.0f);
 }
 
-TEST(LeseListe, EachReadStartsOnANewRecord) {
+TEST(LeseListe, JedesLesenBeginntMitEinemNeuenSatz) {
   Testeingabe t("12 13\n\n14 15\n1 2\n3\n");
   std::vector<std::int32_t> wert(1, kAlt);
   EXPECT_EQ(LeseGanze(t.eingabe, wert).ausgang, Leseergebnis::Normal);
@@ -132,7 +132,7 @@ struct Textfall {
   int ausgang = Leseergebnis::Normal;
 };
 
-TEST(LeseListe, TextLists) {
+TEST(LeseListe, Textlisten) {
   const std::string lang(300, 'L');
   const Textfall faelle[] = {
       {"abc\n", {"abc"}},
@@ -163,7 +163,7 @@ TEST(LeseListe, TextLists) {
   }
 }
 
-TEST(LeseListe, LabelsAndNumbersInOneList) {
+TEST(LeseListe, LabelsUndZahlenInEinerListe) {
   Testeingabe t("Schichten 2*1.5\n -3 'x y' 2*7\n");
   std::string label = kAltText, text = kAltText;
   float real[3] = {};
@@ -186,7 +186,7 @@ struct Fehlerfall {
   std::int64_t satz = 1;
 };
 
-TEST(LeseListe, IntegerErrors) {
+TEST(LeseListe, Ganzzahlfehler) {
   const Fehlerfall faelle[] = {
       {"12.0\n", {kAlt}, Fehlerart::ZeichenInZahl, 2},
       {"1e3\n", {kAlt}, Fehlerart::ZeichenInZahl, 1},
@@ -220,7 +220,7 @@ TEST(LeseListe, IntegerErrors) {
   }
 }
 
-TEST(LeseListe, RealAndTextErrors) {
+TEST(LeseListe, RealUndTextfehler) {
   struct Fall {
     std::string bytes;
     Fehlerart art;
@@ -268,7 +268,7 @@ TEST(LeseListe, RealAndTextErrors) {
   }
 }
 
-TEST(LeseListe, ReadFailureIsAnError) {
+TEST(LeseListe, LesefehlerIstEinFehler) {
   Eingabedatei verzeichnis;
   ASSERT_TRUE(verzeichnis.oeffne("/tmp"));
   std::vector<std::int32_t> wert(1, kAlt);

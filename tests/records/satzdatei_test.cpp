@@ -25,7 +25,7 @@ struct Rahmenfall {
   Saetze saetze;
 };
 
-TEST(SatzdateiLesen, FramesRecords) {
+TEST(SatzdateiLesen, TrenntDieSaetze) {
   const Rahmenfall faelle[] = {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb\n", {"a", "b"}},
@@ -80,7 +80,7 @@ TEST(SatzdateiLesen, DatenEndeIstDasErsteCrOderLf) {
       }
 }
 
-TEST(SatzdateiLesen, CountsRecordsAndStaysAtEnd) {
+TEST(SatzdateiLesen, ZaehltSaetzeUndBleibtAmEnde) {
   Testeingabe t("eins\r\n\r\ndrei");
   std::string_view satz;
   for (const char* erwartet : {"eins", "", "drei"}) {
@@ -96,7 +96,7 @@ TEST(SatzdateiLesen, CountsRecordsAndStaysAtEnd) {
 
 // Records of every length, some far longer than the buffer, with terminators
 // that fall on and across the buffer's refills.
-TEST(SatzdateiLesen, RecordsAcrossBufferRefills) {
+TEST(SatzdateiLesen, SaetzeUeberPuffernachfuellungenHinweg) {
   Saetze saetze;
   std::string bytes;
   std::uint32_t zufall = 12345;
@@ -114,7 +114,7 @@ TEST(SatzdateiLesen, RecordsAcrossBufferRefills) {
   EXPECT_EQ(t.eingabe.satznummer(), 60);
 }
 
-TEST(SatzdateiLesen, TerminatorsAtTheBufferEdge) {
+TEST(SatzdateiLesen, ZeilenendenAmPufferrand) {
   const std::string voll(kSatzpuffer - 1, 'v');
   const Rahmenfall faelle[] = {
       {voll + "\r\nrest", {voll, "rest"}},  // CR last in the buffer, LF first after it
@@ -129,7 +129,7 @@ TEST(SatzdateiLesen, TerminatorsAtTheBufferEdge) {
   }
 }
 
-TEST(SatzdateiLesen, ReopeningStartsAtTheFirstRecord) {
+TEST(SatzdateiLesen, WiederoeffnenBeginntBeimErstenSatz) {
   TempDatei a("a1\na2\n"), b("b1\nb2");
   Eingabedatei ein;
   std::string_view satz;
@@ -142,7 +142,7 @@ TEST(SatzdateiLesen, ReopeningStartsAtTheFirstRecord) {
   EXPECT_EQ(RestlicheSaetze(ein), (Saetze{"a1", "a2"}));
 }
 
-TEST(SatzdateiLesen, MissingFileAndReadFailure) {
+TEST(SatzdateiLesen, FehlendeDateiUndLesefehler) {
   Eingabedatei fehlt;
   errno = 0;
   EXPECT_FALSE(fehlt.oeffne("/nonexistent-kragen-dir/datei.top"));
@@ -156,7 +156,7 @@ TEST(SatzdateiLesen, MissingFileAndReadFailure) {
   EXPECT_EQ(verzeichnis.fehlernummer(), EISDIR);
 }
 
-TEST(SatzdateiSchreiben, RecordsEndInCrLf) {
+TEST(SatzdateiSchreiben, SaetzeEndenAufCrLf) {
   TempDatei datei;
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffne(datei.pfad()));
@@ -168,7 +168,7 @@ TEST(SatzdateiSchreiben, RecordsEndInCrLf) {
   EXPECT_EQ(datei.inhalt(), "erste Zeile\r\n\r\n\xE4\0\n\r\n"s);
 }
 
-TEST(SatzdateiSchreiben, RecordLongerThanTheBufferStaysWhole) {
+TEST(SatzdateiSchreiben, SatzLaengerAlsDerPufferBleibtGanz) {
   const std::string lang(2 * kSatzpuffer + 5, 'L');
   TempDatei datei;
   Ausgabedatei aus;
@@ -281,7 +281,7 @@ TEST(SatzdateiSchreiben, StueckeErreichenDasSystemBeiDenselbenSaetzen) {
   }
 }
 
-TEST(SatzdateiSchreiben, ReplacesALongerFile) {
+TEST(SatzdateiSchreiben, ErsetztEineLaengereDatei) {
   TempDatei datei(std::string(5000, 'x') + "\r\n");
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffne(datei.pfad()));
@@ -290,7 +290,7 @@ TEST(SatzdateiSchreiben, ReplacesALongerFile) {
   EXPECT_EQ(datei.inhalt(), "neu\r\n");
 }
 
-TEST(SatzdateiSchreiben, ReopeningKeepsWhatWasWritten) {
+TEST(SatzdateiSchreiben, WiederoeffnenBehaeltDasGeschriebene) {
   TempDatei erste, zweite;
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffne(erste.pfad()));
@@ -302,7 +302,7 @@ TEST(SatzdateiSchreiben, ReopeningKeepsWhatWasWritten) {
   EXPECT_EQ(zweite.inhalt(), "in die zweite\r\n");
 }
 
-TEST(SatzdateiSchreiben, CannotCreate) {
+TEST(SatzdateiSchreiben, AnlegenScheitert) {
   Ausgabedatei aus;
   errno = 0;
   EXPECT_FALSE(aus.oeffne("/nonexistent-kragen-dir/aus.top"));
@@ -319,7 +319,7 @@ void ErwarteDateifehler(const std::function<void()>& schritt, const std::string&
     EXPECT_NE(ausgang.fehler.find(teil), std::string::npos) << teil << " in:\n" << ausgang.fehler;
 }
 
-TEST(SatzdateiSchreiben, FullDeviceEndsTheRun) {
+TEST(SatzdateiSchreiben, VollesGeraetBeendetDenLauf) {
   ErwarteDateifehler([] {
     Ausgabedatei aus;
     ASSERT_TRUE(aus.oeffne("/dev/full"));
@@ -337,7 +337,7 @@ TEST(SatzdateiSchreiben, FullDeviceEndsTheRun) {
 // Found by fuzzing: a file object of static lifetime, opened after the list
 // of open files came to be, outlived that list and used it after its end.
 // Under AddressSanitizer this test's process fails at exit if that returns.
-TEST(SatzdateiSchreiben, StaticFileClosesCleanlyAtExit) {
+TEST(SatzdateiSchreiben, StatischeDateiSchliesstSauberBeimProgrammende) {
   static Ausgabedatei datei;
   ASSERT_TRUE(datei.oeffne("/dev/null"));
   datei.schreibeSatz("x");

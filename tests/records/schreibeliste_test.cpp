@@ -19,7 +19,7 @@ std::vector<std::string> Saetze(const std::string& bytes) {
   return saetze;
 }
 
-TEST(SchreibeListe, LinesAsTheLogHasThem) {
+TEST(SchreibeListe, ZeilenWieImProtokoll) {
   const std::string name = "gelaende.top";
   const std::string lang(125, 'M');
   TempDatei datei;
@@ -58,7 +58,7 @@ TEST(SchreibeListe, LinesAsTheLogHasThem) {
 
 // A name is written as a text would be, byte for byte; the record notes
 // where it stands and nothing else changes.
-TEST(FormatiereListe, NamesAreWrittenAsTextsAndNoted) {
+TEST(FormatiereListe, NamenWerdenWieTexteGeschriebenUndVermerkt) {
   const std::string name = "g\xC3\xA4lande.top", anderer = "glatt\x1B.top";
   std::vector<Fremdbereich> fremd;
   const std::string satz =

@@ -17,7 +17,7 @@ struct Fall {
   float yxmin, yymin;
 };
 
-TEST(LeseSpalten, ReadsTheFieldsOfOneRecord) {
+TEST(LeseSpalten, LiestDieFelderEinesSatzes) {
   const Fall faelle[] = {
       {"       1000.5       ", 1000.5f, 0},  // 20 columns: yymin lies beyond the record
       {"abcdefg   12 345!!!!!!!    1.5e3 rest ignored", 12345, 1500},
@@ -38,7 +38,7 @@ TEST(LeseSpalten, ReadsTheFieldsOfOneRecord) {
   }
 }
 
-TEST(LeseSpalten, BadCharacterAtItsColumn) {
+TEST(LeseSpalten, FalschesZeichenAnSeinerSpalte) {
   const std::pair<std::string, std::size_t> faelle[] = {
       {"         1\t2", 10},   // a tab is not a blank
       {std::string(7, ' ') + "1.5      " + "ignored" + " 1x", 25},
@@ -56,7 +56,7 @@ TEST(LeseSpalten, BadCharacterAtItsColumn) {
   }
 }
 
-TEST(LeseSpalten, OutOfRangeAndEndOfFile) {
+TEST(LeseSpalten, AusserhalbDesBereichsUndDateiende) {
   Testeingabe t("          1e39\n");
   float yxmin = kAlt, yymin = kAlt;
   float* const ziele[] = {&yxmin, &yymin};

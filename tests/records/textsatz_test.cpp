@@ -10,7 +10,7 @@ namespace {
 
 const std::string kAlt(256, 'z');
 
-TEST(LeseTextsatz, TakesOneWholeRecordPadded) {
+TEST(LeseTextsatz, NimmtEinenGanzenSatzAufgefuellt) {
   const std::string lang(300, 'a');
   Testeingabe t(lang + "\r\n0123456789\n\nab\rcd\n  , / 'x\n");
   std::string text = kAlt;
@@ -30,7 +30,7 @@ TEST(LeseTextsatz, TakesOneWholeRecordPadded) {
   EXPECT_EQ(text, kAlt);
 }
 
-TEST(LeseTextsatz, ReadFailureIsAnError) {
+TEST(LeseTextsatz, LesefehlerIstEinFehler) {
   Eingabedatei verzeichnis;
   ASSERT_TRUE(verzeichnis.oeffne("/tmp"));
   std::string text = kAlt;
@@ -40,7 +40,7 @@ TEST(LeseTextsatz, ReadFailureIsAnError) {
   EXPECT_EQ(text, kAlt);
 }
 
-TEST(SchreibeTextsatz, WritesTheTextExactly) {
+TEST(SchreibeTextsatz, SchreibtDenTextGenau) {
   TempDatei datei;
   Ausgabedatei aus;
   ASSERT_TRUE(aus.oeffne(datei.pfad()));
@@ -50,7 +50,7 @@ TEST(SchreibeTextsatz, WritesTheTextExactly) {
   EXPECT_EQ(datei.inhalt(), "\r\n   0   0 text \xE4 \r\n");
 }
 
-TEST(OhneEndblanks, DropsOnlyTrailingSpaces) {
+TEST(OhneEndblanks, EntferntNurEndblanks) {
   const std::pair<std::string_view, std::string_view> faelle[] = {
       {"", ""}, {"   ", ""}, {"name.top   ", "name.top"}, {" a b ", " a b"}, {"a\t", "a\t"},
   };

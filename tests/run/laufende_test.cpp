@@ -32,7 +32,7 @@ void ErwarteTeile(const std::string& text, std::initializer_list<std::string> te
     EXPECT_NE(text.find(teil), std::string::npos) << '"' << teil << "\" in:\n" << text;
 }
 
-TEST(Laufende, LevelOfEachKind) {
+TEST(Laufende, StufeJederArt) {
   const std::pair<Fehlerart, int> faelle[] = {
       {Fehlerart::ZeichenInZahl, 4},  {Fehlerart::TextStattZahl, 4},
       {Fehlerart::Wiederholungsfaktor, 8}, {Fehlerart::GanzzahlBereich, 8},
@@ -44,7 +44,7 @@ TEST(Laufende, LevelOfEachKind) {
 
 // A file of the run is closed when it goes out of scope, with what was
 // written in it and no word; closing it at the normal stop reports a failure.
-TEST(Laufende, NormalStopClosesEveryFileSilently) {
+TEST(Laufende, NormalesEndeSchliesstJedeDateiStill) {
   TempDatei ein("satz\n"), aus(std::string(3000, 'x'));
   const Laufausgang ausgang = Fange([&] {
     Eingabedatei eingabe;
@@ -58,7 +58,7 @@ TEST(Laufende, NormalStopClosesEveryFileSilently) {
   EXPECT_EQ(aus.inhalt(), "letzte Zeile\r\n");
 }
 
-TEST(Laufende, NormalStopFailingToCloseIsAFileFault) {
+TEST(Laufende, ScheiterndesSchliessenBeimNormalenEndeIstEinDateifehler) {
   TempDatei spaeter;
   Ausgabedatei voll, danach;
   ASSERT_TRUE(voll.oeffne("/dev/full"));
@@ -88,7 +88,7 @@ Laufzeitfehler Fehler(Fehlerart art) {
   return f;
 }
 
-TEST(Laufende, DiagnosticShowsWhatEachKindNeeds) {
+TEST(Laufende, DiagnoseZeigtWasJedeArtBraucht) {
   std::vector<Diagnosefall> faelle;
   {
     auto f = Fehler(Fehlerart::TextStattZahl);
@@ -130,7 +130,7 @@ TEST(Laufende, DiagnosticShowsWhatEachKindNeeds) {
 
 // A reason without an errno is the whole message; with one, the system's
 // number still shows.
-TEST(Laufende, FileFaultWithoutErrnoShowsItsReasonAlone) {
+TEST(Laufende, DateifehlerOhneErrnoZeigtNurSeinenGrund) {
   struct Fall {
     int fehlernummer;
     std::string grund, zeile;
@@ -173,7 +173,7 @@ std::vector<std::string> ZeichenfehlerZeilen(const std::string& satz, std::size_
   return zeilen;
 }
 
-TEST(Laufende, BadCharacterIsMarkedInItsRecord) {
+TEST(Laufende, FalschesZeichenWirdInSeinemSatzMarkiert) {
   struct Fall {
     std::string satz;
     std::size_t spalte;
@@ -196,7 +196,7 @@ TEST(Laufende, BadCharacterIsMarkedInItsRecord) {
   }
 }
 
-TEST(Laufende, MemoryDiagnosticIsOneLine) {
+TEST(Laufende, SpeicherdiagnoseIstEineZeile) {
   Laufzeitfehler f{Fehlerart::Speicher};
   f.kb_belegt = 1234;
   f.kb_benoetigt = 98765432;
@@ -209,7 +209,7 @@ TEST(Laufende, MemoryDiagnosticIsOneLine) {
 
 // A fault thrown through the scope of a file closes it on the way, so the
 // log keeps every line written before the diagnostic.
-TEST(Laufende, DiagnosticClosesTheFilesFirst) {
+TEST(Laufende, DiagnoseSchliesstZuerstDieDateien) {
   TempDatei protokoll;
   const Laufausgang ausgang = Fange([&] {
     Ausgabedatei aus;
@@ -222,7 +222,7 @@ TEST(Laufende, DiagnosticClosesTheFilesFirst) {
 }
 
 // Reads without a branch of their own: the outcome becomes the diagnostic.
-TEST(Laufende, FailedReadBecomesADiagnostic) {
+TEST(Laufende, FehlgeschlagenesLesenWirdZurDiagnose) {
   struct Fall {
     std::string bytes;
     std::string ziele;  // g integer, r real, t text
@@ -256,7 +256,7 @@ TEST(Laufende, FailedReadBecomesADiagnostic) {
   }
 }
 
-TEST(Laufende, FailingReadShowsTheSystemReason) {
+TEST(Laufende, ScheiterndesLesenZeigtDenGrundDesSystems) {
   Eingabedatei verzeichnis;
   ASSERT_TRUE(verzeichnis.oeffne("/tmp"));
   std::int32_t wert = 0;
@@ -296,7 +296,7 @@ std::string Mal(std::size_t n, const std::string& text) {
 
 class Satzfenster : public testing::TestWithParam<Fensterfall> {};
 
-TEST_P(Satzfenster, ShowsRecordAndMarkerExactly) {
+TEST_P(Satzfenster, ZeigtSatzUndMarkeGenau) {
   const Fensterfall& fall = GetParam();
   const auto zeilen = ZeichenfehlerZeilen(fall.satz, fall.spalte);
   EXPECT_EQ(zeilen[1], "position " + std::to_string(fall.spalte) + " in the record:");
@@ -307,33 +307,33 @@ TEST_P(Satzfenster, ShowsRecordAndMarkerExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Fenster, Satzfenster,
     testing::Values(
-        Fensterfall{"ControlByteBeforeTheColumn", "12\x1B[31mx", 8, "12\\x1B[31mx",
+        Fensterfall{"SteuerbyteVorDerSpalte", "12\x1B[31mx", 8, "12\\x1B[31mx",
                     std::string(10, ' ') + "?"},
-        Fensterfall{"MarkedByteEscaped", "1 2\x07 3", 4, "1 2\\x07 3", "   ?"},
-        Fensterfall{"TabAndControlByteBeforeTheColumn", "\t\x02\tx", 4, "\\x09\\x02\\x09x", "            ?"},
-        Fensterfall{"C1ByteAndLatin1", "\xE4 \x85\x7F 2x", 7, "\\xE4 \\x85\\x7F 2x",
+        Fensterfall{"MarkiertesByteMaskiert", "1 2\x07 3", 4, "1 2\\x07 3", "   ?"},
+        Fensterfall{"TabUndSteuerbyteVorDerSpalte", "\t\x02\tx", 4, "\\x09\\x02\\x09x", "            ?"},
+        Fensterfall{"C1ByteUndLatin1", "\xE4 \x85\x7F 2x", 7, "\\xE4 \\x85\\x7F 2x",
                     std::string(15, ' ') + "?"},
-        Fensterfall{"Utf8BeforeTheColumn", "g\xC3\xA4 x", 5, "g\xC3\xA4 x", "   ?"},
-        Fensterfall{"ColumnInsideAUtf8Character", "g\xC3\xA4 x", 3, "g\xC3\xA4 x", " ?"},
-        Fensterfall{"Utf8C1Control", "a\xC2\x9B[2Jx", 7, "a\\xC2\\x9B[2Jx", std::string(12, ' ') + "?"},
-        Fensterfall{"PastTheEnd", "12", 5, "12", "  ?"},
-        Fensterfall{"DeepInALongRecord", kLang, 5000, "..." + kLang.substr(4920, 160) + "...",
+        Fensterfall{"Utf8VorDerSpalte", "g\xC3\xA4 x", 5, "g\xC3\xA4 x", "   ?"},
+        Fensterfall{"SpalteInnerhalbEinesUtf8Zeichens", "g\xC3\xA4 x", 3, "g\xC3\xA4 x", " ?"},
+        Fensterfall{"Utf8C1Steuerzeichen", "a\xC2\x9B[2Jx", 7, "a\\xC2\\x9B[2Jx", std::string(12, ' ') + "?"},
+        Fensterfall{"HinterDemEnde", "12", 5, "12", "  ?"},
+        Fensterfall{"TiefInEinemLangenSatz", kLang, 5000, "..." + kLang.substr(4920, 160) + "...",
                     std::string(3 + 79, ' ') + "?"},
-        Fensterfall{"StartOfALongRecord", kLang, 1, kLang.substr(0, 160) + "...", "?"},
-        Fensterfall{"EndOfALongRecord", kLang, 10000, "..." + kLang.substr(9840),
+        Fensterfall{"AnfangEinesLangenSatzes", kLang, 1, kLang.substr(0, 160) + "...", "?"},
+        Fensterfall{"EndeEinesLangenSatzes", kLang, 10000, "..." + kLang.substr(9840),
                     std::string(3 + 159, ' ') + "?"},
-        Fensterfall{"PastTheEndOfALongRecord", kLang, 10001, "..." + kLang.substr(9841),
+        Fensterfall{"HinterDemEndeEinesLangenSatzes", kLang, 10001, "..." + kLang.substr(9841),
                     std::string(3 + 159, ' ') + "?"},
-        Fensterfall{"LongRecordOfControlBytes", std::string(10000, '\x1B'), 5000,
+        Fensterfall{"LangerSatzAusSteuerbytes", std::string(10000, '\x1B'), 5000,
                     "..." + Mal(40, "\\x1B") + "...", std::string(3 + 19 * 4, ' ') + "?"},
-        Fensterfall{"TabsInALongRecord", Mal(1000, "\t1"), 1500,
+        Fensterfall{"TabsInEinemLangenSatz", Mal(1000, "\t1"), 1500,
                     "..." + Mal(32, "\\x091") + "...", "   " + std::string(79, ' ') + "?"}),
     [](const testing::TestParamInfo<Fensterfall>& info) { return info.param.name; });
 
 // Over random records and columns: the window is the escaped record around
 // the column, no wider than kAnzeigebreite, "..." exactly where it cuts, and
 // the marker stands where the marked byte's text begins.
-TEST(Satzfenster, MarkerStandsUnderTheMarkedByte) {
+TEST(Satzfenster, MarkeStehtUnterDemMarkiertenByte) {
   std::mt19937 zufall(1848);
   for (int runde = 0; runde < 3000; ++runde) {
     std::string satz(zufall() % 700, ' ');
@@ -420,7 +420,7 @@ const std::string kBefund = "grid record of point (4, 2): found the indices " + 
 
 class Eingabewerte : public testing::TestWithParam<Wertfall> {};
 
-TEST_P(Eingabewerte, MessageLineExactly) {
+TEST_P(Eingabewerte, MeldungszeileGenau) {
   const Wertfall& fall = GetParam();
   const Laufausgang ausgang = Fange([&] { throw fall.fehler; });
   const auto zeilen = Zeilen(ausgang.fehler);
@@ -431,24 +431,24 @@ TEST_P(Eingabewerte, MessageLineExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Werte, Eingabewerte,
     testing::Values(
-        Wertfall{"QuotedTextWithEscapeSequence", MitWert(Fehlerart::TextStattZahl, "'a\x1B[2J\tb\x9B'"),
+        Wertfall{"AngefuehrterTextMitEscapesequenz", MitWert(Fehlerart::TextStattZahl, "'a\x1B[2J\tb\x9B'"),
                  "Kragenglaetter: warning (182): quoted text 'a\\x1B[2J\\x09b\\x9B' where a number is "
                  "expected, file gelaende.top, record 7"},
-        Wertfall{"LongNumber", MitWert(Fehlerart::GanzzahlBereich, kZiffern),
+        Wertfall{"LangeZahl", MitWert(Fehlerart::GanzzahlBereich, kZiffern),
                  "Kragenglaetter: error (171): integer " + kZiffern.substr(0, 160) +
                      "... out of range, file gelaende.top, record 7"},
-        Wertfall{"NumberOfControlBytes", MitWert(Fehlerart::RealBereich, std::string(50, '\x1B')),
+        Wertfall{"ZahlAusSteuerbytes", MitWert(Fehlerart::RealBereich, std::string(50, '\x1B')),
                  "Kragenglaetter: error (176): real " + Mal(40, "\\x1B") +
                      "... out of range, file gelaende.top, record 7"},
-        Wertfall{"RepeatCount", MitWert(Fehlerart::Wiederholungsfaktor, "0*\x7F"),
+        Wertfall{"Wiederholungsfaktor", MitWert(Fehlerart::Wiederholungsfaktor, "0*\x7F"),
                  "Kragenglaetter: error (185): malformed repeat factor in 0*\\x7F, file gelaende.top, "
                  "record 7"},
-        Wertfall{"GridFindingStaysWhole", MitWert(Fehlerart::Gittersatz, kBefund),
+        Wertfall{"GitterbefundBleibtGanz", MitWert(Fehlerart::Gittersatz, kBefund),
                  "Kragenglaetter: error (190): " + kBefund + ", file gelaende.top, record 7"},
-        Wertfall{"HugeGridFinding", MitWert(Fehlerart::Gittersatz, "found " + kZiffern),
+        Wertfall{"RiesigerGitterbefund", MitWert(Fehlerart::Gittersatz, "found " + kZiffern),
                  "Kragenglaetter: error (190): found " + kZiffern.substr(0, 474) +
                      "..., file gelaende.top, record 7"},
-        Wertfall{"Utf8NameWithControlBytes",
+        Wertfall{"Utf8NameMitSteuerbytes",
                  MitWert(Fehlerart::Dateiende, "", "g\xC3\xA4l\x1B]0;x\x07\x85nde.top"),
                  "Kragenglaetter: severe error (21): end of file, file "
                  "g\xC3\xA4l\\x1B]0;x\\x07\\x85nde.top, record 7"}),

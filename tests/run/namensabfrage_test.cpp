@@ -18,7 +18,7 @@ std::string Fragen(int anzahl) {
   return text;
 }
 
-TEST(FrageDateinamen, AsksUntilAUsableName) {
+TEST(FrageDateinamen, FragtBisZuEinemBrauchbarenNamen) {
   struct Fall {
     std::string eingabe;
     std::string name;
@@ -52,7 +52,7 @@ TEST(FrageDateinamen, AsksUntilAUsableName) {
 
 // The run then ends with a file-operation diagnostic for standard input
 // (end to end: Topdatei.GeschlosseneEingabeBeiDerNamensabfrage).
-TEST(FrageDateinamen, EndOfInputEndsTheRun) {
+TEST(FrageDateinamen, EingabeendeBeendetDenLauf) {
   const std::pair<std::string, int> faelle[] = {{"", 1}, {"\n  \n", 3}, {"verboten\n", 2}};
   for (const auto& [eingabe, fragen] : faelle) {
     SCOPED_TRACE(eingabe);

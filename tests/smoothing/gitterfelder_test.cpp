@@ -16,7 +16,7 @@ constexpr std::int32_t kGroesste = std::numeric_limits<std::int32_t>::max();
 
 std::ptrdiff_t Stelle(const Feld& feld, const float& element) { return &element - feld.data(); }
 
-TEST(Gitterfelder, ElementsLieInRecordOrder) {
+TEST(Gitterfelder, ElementeLiegenInSatzfolge) {
   Gitterfelder f;
   ErzeugeGitterfelder(f, 40, 50, 0);
   EXPECT_EQ(f.Nx, 40);
@@ -35,7 +35,7 @@ TEST(Gitterfelder, ElementsLieInRecordOrder) {
   EXPECT_EQ(Stelle(f.yzz, f.yzz(1)), 2);
 }
 
-TEST(Gitterfelder, NonPositiveExtentGivesEmptyField) {
+TEST(Gitterfelder, NichtPositiveAusdehnungGibtLeeresFeld) {
   struct Fall {
     std::int32_t Nx, Ny, Nz;
     std::size_t gitter, stufen;
@@ -54,7 +54,7 @@ TEST(Gitterfelder, NonPositiveExtentGivesEmptyField) {
   }
 }
 
-TEST(Gitterfelder, RequirementIsExactBeyondSixtyFourBitBytes) {
+TEST(Gitterfelder, BedarfIstGenauAuchUeberVierundsechzigBitBytesHinaus) {
   EXPECT_EQ(SpeicherbedarfKB(20, 20, 0), 10u);  // 9228 bytes
   EXPECT_EQ(SpeicherbedarfKB(40, 50, 0), 38u);
   EXPECT_EQ(SpeicherbedarfKB(-4, -4, -3), 0u);
@@ -73,7 +73,7 @@ std::pair<int, std::string> Erzeuge(std::int32_t Nx, std::int32_t Ny, std::int32
   return {Stufe(fehler.art), Diagnose(fehler)};
 }
 
-TEST(Gitterfelder, TooLargeEndsWithMemoryDiagnostic) {
+TEST(Gitterfelder, ZuGrossesEndetMitSpeicherdiagnose) {
   struct Fall {
     std::int32_t Nx, Ny, Nz;
     std::uint64_t speicherKB;
@@ -95,7 +95,7 @@ TEST(Gitterfelder, TooLargeEndsWithMemoryDiagnostic) {
   EXPECT_EQ(Erzeuge(100, 100, 0, 170).first, -1);
 }
 
-TEST(Gitterfelder, GridBeyondPhysicalMemoryIsRefusedBeforeReserving) {
+TEST(Gitterfelder, GitterUeberDemPhysischenSpeicherWirdVorDemReservierenAbgelehnt) {
   if (!std::ifstream("/proc/meminfo")) GTEST_SKIP() << "physical memory unknown here";
   ASSERT_GT(PhysischerSpeicherKB(), 0u);
   // 16 TB: reserving it would succeed under overcommit and fail only when filled.
@@ -104,7 +104,7 @@ TEST(Gitterfelder, GridBeyondPhysicalMemoryIsRefusedBeforeReserving) {
   EXPECT_NE(diagnose.find("15625125001"), std::string::npos) << diagnose;
 }
 
-TEST(Gitterfelder, FailedReservationEndsWithMemoryDiagnostic) {
+TEST(Gitterfelder, FehlgeschlageneReservierungEndetMitSpeicherdiagnose) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers abort on oversized requests instead of throwing";
 #endif

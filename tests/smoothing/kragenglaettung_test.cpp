@@ -67,7 +67,7 @@ float Zufallshoehe(std::mt19937& zufall) {
   return zufall() % 2 ? -wert : wert;
 }
 
-TEST(GlaetteKragen, MatchesPlainPassBitForBit) {
+TEST(GlaetteKragen, GleichtDemSchlichtenDurchlaufBitFuerBit) {
   struct Fall {
     int nx, ny, K, P;
   };
@@ -95,7 +95,7 @@ TEST(GlaetteKragen, MatchesPlainPassBitForBit) {
   }
 }
 
-TEST(GlaetteKragen, ConstantFieldStaysConstant) {
+TEST(GlaetteKragen, KonstantesFeldBleibtKonstant) {
   for (const float wert : {100.0f, -1234.5678f, 1e-30f, 3e38f, -0.0f, 1e-42f}) {
     SCOPED_TRACE(wert);
     Gitterfelder f = Gitter(31, 24, [&](int, int) { return wert; });
@@ -106,7 +106,7 @@ TEST(GlaetteKragen, ConstantFieldStaysConstant) {
   }
 }
 
-TEST(GlaetteKragen, CoreKeepsItsBitsEvenWhenNotFinite) {
+TEST(GlaetteKragen, KernBehaeltSeineBitsAuchNichtEndlich) {
   std::mt19937 zufall(7);
   auto hoehe = [&](int, int) { return Zufallshoehe(zufall); };
   Gitterfelder f = Gitter(50, 44, hoehe);
@@ -167,7 +167,7 @@ TEST(GlaetteKragen, NaNHabenDasVorzeichenDerRegel) {
   }
 }
 
-TEST(GlaetteKragen, HaloRepeatsNearestInteriorAfterEveryPass) {
+TEST(GlaetteKragen, HaloWiederholtNachJedemDurchlaufDasNaechsteInnere) {
   for (const int P : {1, 4}) {
     SCOPED_TRACE(P);
     std::mt19937 zufall(P);
@@ -189,13 +189,13 @@ TEST(GlaetteKragen, HaloRepeatsNearestInteriorAfterEveryPass) {
   }
 }
 
-TEST(GlaetteKragen, PointBetweenLowerNeighbours) {
+TEST(GlaetteKragen, PunktZwischenNiedrigerenNachbarn) {
   Gitterfelder f = Gitter(30, 30, [](int i, int j) { return i == 15 && j == 2 ? 120.0f : 100.0f; });
   GlaetteKragen(f, 10, 1);
   EXPECT_EQ(f.Hmod(15, 2), 111.0f);
 }
 
-TEST(GlaetteKragen, AlternatingRowsAreDampedByDistance) {
+TEST(GlaetteKragen, WechselndeZeilenWerdenNachAbstandGedaempft) {
   auto hoehe = [](int i, int j) { return j >= 1 && j <= 10 ? (i % 2 != 0 ? 90.0f : 110.0f) : 100.0f; };
   Gitterfelder f = Gitter(30, 30, hoehe);
   GlaetteKragen(f, 10, 1);
@@ -208,7 +208,7 @@ TEST(GlaetteKragen, AlternatingRowsAreDampedByDistance) {
   }
 }
 
-TEST(GlaetteKragen, ColumnEndUsesItselfAsOuterNeighbour) {
+TEST(GlaetteKragen, SpaltenendeNimmtSichSelbstAlsAeusserenNachbarn) {
   // Rows 1 and 2 are constant, so the row stage keeps them; the file's rows
   // -1 and 0 must not reach the column stage.
   Gitterfelder f = Gitter(24, 24, [](int, int j) { return j <= 0 ? 1000.0f : j == 1 ? 8.0f : 16.0f; });
@@ -216,7 +216,7 @@ TEST(GlaetteKragen, ColumnEndUsesItselfAsOuterNeighbour) {
   EXPECT_EQ(f.H(1, 1), 0.75f * 8 + 0.25f * 16);
 }
 
-TEST(GlaetteKragen, WeightNextToHaloIsNotOneForFortyNine) {
+TEST(GlaetteKragen, GewichtNebenDemHaloIstBeiNeunundvierzigNichtEins) {
   // w = 1 - 2^-53 and c = 2^-53 at d = 1: s = 1 + 2^-24 is a tie that the
   // pure filter rounds to 1, while c*x = 2^-49 tips it upwards.
   Gitterfelder f = Gitter(100, 98, [](int i, int j) {
@@ -228,7 +228,7 @@ TEST(GlaetteKragen, WeightNextToHaloIsNotOneForFortyNine) {
   EXPECT_EQ(f.Hmod(50, 1), 1 + 0x1p-23f);
 }
 
-TEST(GlaetteKragen, BandsMeetWithoutCore) {
+TEST(GlaetteKragen, BaenderTreffenSichOhneKern) {
   // Constant rows survive the row stage; the columns alternate along y.
   Gitterfelder f = Gitter(20, 20, [](int, int j) { return j % 2 != 0 ? 90.0f : 110.0f; });
   GlaetteKragen(f, 10, 1);
@@ -241,7 +241,7 @@ TEST(GlaetteKragen, BandsMeetWithoutCore) {
   }
 }
 
-TEST(GlaetteKragen, OnlyRowBandEndsOfFileHaloMatter) {
+TEST(GlaetteKragen, NurDerDateihaloAnDenEndenDerZeilenbaenderZaehlt) {
   constexpr int kN = 24;
   constexpr int K = 10;
   auto grundfeld = [](int i, int j) { return static_cast<float>((i * 37 + j * 101) % 211); };

@@ -14,7 +14,7 @@ struct PrefixCase {
   const char* text;
 };
 
-TEST(FormatiereZeilenanfang, ThirtySixColumns) {
+TEST(FormatiereZeilenanfang, SechsunddreissigSpalten) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const PrefixCase cases[] = {
       {0, 0, 1000.0f, 1000.0f, 12.345f, "   0   0     1000.     1000.   12.35"},
