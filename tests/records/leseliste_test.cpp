@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/temp_datei.h"
+#include "temp_datei.h"
 
 namespace {
 

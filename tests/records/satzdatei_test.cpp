@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "run/laufende.h"
-#include "records/temp_datei.h"
+#include "temp_datei.h"
 
 namespace {
 

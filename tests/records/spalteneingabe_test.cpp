@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/temp_datei.h"
+#include "temp_datei.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "records/anzeige.h"
 #include "records/leseliste.h"
 #include "records/satzdatei.h"
-#include "records/temp_datei.h"
+#include "temp_datei.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "records/leseliste.h"
-#include "records/temp_datei.h"
+#include "temp_datei.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records/temp_datei.h"
 #include "smoothing/kragenglaettung.h"
+#include "temp_datei.h"
 #include "testlauf.h"
 #include "topo/topleser.h"
 #include "topo/topschreiber.h"

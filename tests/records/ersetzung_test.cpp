@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include "records/satzdatei.h"
-#include "records/temp_datei.h"
 #include "systemeingriff.h"
+#include "temp_datei.h"
 #include "testlauf.h"
 
 namespace fs = std::filesystem;
