@@ -33,6 +33,44 @@ void FuerJedenPunkt(const Bandform& form, Tat tat) {
     for (std::int32_t i = form.i0; i <= form.i1; ++i) tat(i, j);
 }
 
+// Every point of the halo: the stored grid's rows and columns outside the
+// interior points 1 ... Nx by 1 ... Ny, in storage order.
+template <typename Tat>
+void FuerJedenHalopunkt(std::int32_t Nx, std::int32_t Ny, Tat tat) {
+  for (std::int32_t j = -1; j <= Ny + 2; ++j)
+    for (std::int32_t i = -1; i <= Nx + 2; ++i)
+      if (i < 1 || i > Nx || j < 1 || j > Ny) tat(i, j);
+}
+
+// The largest and the mean change of points taken one after the other. A
+// height that is no number makes the largest change none either, at the
+// first point where that shows.
+class Aenderungen {
+ public:
+  void nimm(double aenderung, std::int32_t i, std::int32_t j) {
+    const bool groesser = anzahl_ == 0 || std::isnan(aenderung) || aenderung > groesste_;
+    if (groesser && !std::isnan(groesste_)) {
+      groesste_ = aenderung;
+      x_ = i + 1;
+      y_ = j + 1;
+    }
+    summe_ += aenderung;
+    ++anzahl_;
+  }
+  void trageEin(Bandbericht& b) const {
+    b.punkte = anzahl_;
+    b.groessteAenderung = anzahl_ > 0 ? groesste_ : NAN;
+    b.x = x_;
+    b.y = y_;
+    b.mittlereAenderung = anzahl_ > 0 ? summe_ / static_cast<double>(anzahl_) : NAN;
+  }
+
+ private:
+  double groesste_ = 0, summe_ = 0;
+  std::int32_t x_ = 0, y_ = 0;
+  std::int64_t anzahl_ = 0;
+};
+
 // The two-grid-interval wave at a point, along its band's lines.
 double Welle(const Feld& h, std::int32_t i, std::int32_t j, bool zeilen) {
   const double mitte = h(i, j);
@@ -79,6 +117,7 @@ Kragenbild::Kragenbild(const Gitterfelder& f, std::int32_t K) : K_(K) {
     });
     welleVorher_[band] = Mittel(welle, static_cast<std::int64_t>(vorher_[band].size()));
   }
+  FuerJedenHalopunkt(f.Nx, f.Ny, [&](std::int32_t i, std::int32_t j) { haloVorher_.push_back(f.H(i, j)); });
   innen_ = Innensumme(f, K);
 }
 
@@ -90,33 +129,42 @@ Glaettungsbericht Kragenbild::bericht(const Gitterfelder& f, std::int32_t P) con
     const Bandform form = Form(band, f.Nx, f.Ny, K_);
     Bandbericht& b = bericht.baender[band];
     b.name = kBandnamen[band];
-    b.punkte = static_cast<std::int64_t>(vorher_[band].size());
     b.welleVorher = welleVorher_[band];
-    double aenderungen = 0, welle = 0;
+    Aenderungen aenderungen;
+    double welle = 0;
     std::size_t k = 0;
-    bool erste = true;
     FuerJedenPunkt(form, [&](std::int32_t i, std::int32_t j) {
-      const double aenderung = std::fabs(static_cast<double>(f.H(i, j)) - vorher_[band][k++]);
-      // A height that is no number makes the largest change none either,
-      // at the first point where that shows.
-      const bool groesser = erste || std::isnan(aenderung) || aenderung > b.groessteAenderung;
-      if (groesser && !std::isnan(b.groessteAenderung)) {
-        b.groessteAenderung = aenderung;
-        b.x = i + 1;
-        b.y = j + 1;
-      }
-      erste = false;
-      aenderungen += aenderung;
+      aenderungen.nimm(std::fabs(static_cast<double>(f.H(i, j)) - vorher_[band][k++]), i, j);
       welle += Welle(f.H, i, j, form.zeilen);
     });
-    b.mittlereAenderung = Mittel(aenderungen, b.punkte);
+    aenderungen.trageEin(b);
     b.welleNachher = Mittel(welle, b.punkte);
-    if (b.punkte == 0) b.groessteAenderung = NAN;
   }
+  Aenderungen halo;
+  std::size_t k = 0;
+  FuerJedenHalopunkt(f.Nx, f.Ny, [&](std::int32_t i, std::int32_t j) {
+    halo.nimm(std::fabs(static_cast<double>(f.H(i, j)) - haloVorher_[k++]), i, j);
+  });
+  halo.trageEin(bericht.halo);
+  bericht.halo.welleVorher = bericht.halo.welleNachher = NAN;
   const std::int64_t innenBreite = std::int64_t{f.Nx} - 2 * K_, innenHoehe = std::int64_t{f.Ny} - 2 * K_;
   bericht.innenPunkte = innenBreite > 0 && innenHoehe > 0 ? innenBreite * innenHoehe : 0;
   bericht.innenUnveraendert = Innensumme(f, K_) == innen_;
   return bericht;
+}
+
+void Kragenbild::fuerJedeAenderung(
+    const Gitterfelder& f, const std::function<void(std::int32_t i, std::int32_t j, double aenderung)>& tat) const {
+  for (int band = 0; band < 4; ++band) {
+    std::size_t k = 0;
+    FuerJedenPunkt(Form(band, f.Nx, f.Ny, K_), [&](std::int32_t i, std::int32_t j) {
+      tat(i, j, static_cast<double>(f.H(i, j)) - vorher_[band][k++]);
+    });
+  }
+  std::size_t k = 0;
+  FuerJedenHalopunkt(f.Nx, f.Ny, [&](std::int32_t i, std::int32_t j) {
+    tat(i, j, static_cast<double>(f.H(i, j)) - haloVorher_[k++]);
+  });
 }
 
 std::string BerichtAlsText(const Glaettungsbericht& bericht) {
@@ -138,6 +186,11 @@ std::string BerichtAlsText(const Glaettungsbericht& bericht) {
                     b.welleVorher, b.welleNachher, minderung);
     text += zeile;
   }
+  const Bandbericht& h = bericht.halo;
+  std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14.3f  %4d  %4d  %11.3f  %15s  %6s  %s\n", h.name,
+                static_cast<long long>(h.punkte), h.groessteAenderung, h.x, h.y, h.mittlereAenderung, "-", "-",
+                "       -");
+  text += zeile;
   const char* innen = bericht.innenPunkte == 0 ? "-" : bericht.innenUnveraendert ? "0.000" : "changed";
   std::snprintf(zeile, sizeof zeile, "%-8s %9lld  %14s  %s\n", "interior", static_cast<long long>(bericht.innenPunkte),
                 innen, bericht.innenPunkte > 0 && bericht.innenUnveraendert ? "(untouched)" : "");
@@ -158,6 +211,10 @@ std::string BerichtAlsJson(const Glaettungsbericht& bericht) {
             ",\"wave_reduction_percent\":" + Json(Minderung(b)) + "}";
   }
   const bool innenNull = bericht.innenPunkte > 0 && bericht.innenUnveraendert;
-  return json + "],\"interior\":{\"points\":" + std::to_string(bericht.innenPunkte) +
+  const Bandbericht& h = bericht.halo;
+  json += "],\"halo\":{\"points\":" + std::to_string(h.punkte) + ",\"max_change\":" + Json(h.groessteAenderung) +
+          ",\"max_change_x\":" + std::to_string(h.x) + ",\"max_change_y\":" + std::to_string(h.y) +
+          ",\"mean_change\":" + Json(h.mittlereAenderung) + "}";
+  return json + ",\"interior\":{\"points\":" + std::to_string(bericht.innenPunkte) +
          ",\"max_change\":" + (innenNull ? "0" : "null") + "}}\n";
 }

@@ -9,10 +9,14 @@
 // the mean of |h[i-1] - 2h[i] + h[i+1]| / 4 over the band, with the
 // neighbours beyond a line's ends taken from the halo. And the interior
 // (the core), whose largest change is 0, since the smoothing never touches
-// it; the report checks that.
+// it; the report checks that. And the halo, the two rows and columns of the
+// stored grid around the interior points, which the smoothing fills from
+// the nearest interior values after every pass: its largest and mean
+// change. So the largest change of all rows is the largest of the file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,15 +34,22 @@ struct Bandbericht {
 struct Glaettungsbericht {
   std::int32_t K = 0, P = 0;
   Bandbericht baender[4];
+  Bandbericht halo{"halo"};  // no wave: the halo has no lines of its own
   std::int64_t innenPunkte = 0;
   bool innenUnveraendert = true;
 };
 
-// The heights of the collar and a checksum of the interior, taken before
-// the smoothing: 4 bytes per collar point beside the fields.
+// The heights of the collar and the halo and a checksum of the interior,
+// taken before the smoothing: 4 bytes per collar and halo point beside the
+// fields.
 class Kragenbild {
  public:
   Kragenbild(const Gitterfelder& felder, std::int32_t K);
+
+  // Every point of the collar and the halo, the only ones the smoothing
+  // changes, with its change after minus before (field indices).
+  void fuerJedeAenderung(const Gitterfelder& nachher,
+                         const std::function<void(std::int32_t i, std::int32_t j, double aenderung)>& tat) const;
 
   // The report, from the fields after the smoothing.
   Glaettungsbericht bericht(const Gitterfelder& felder, std::int32_t P) const;
@@ -46,6 +57,7 @@ class Kragenbild {
  private:
   std::int32_t K_;
   std::vector<float> vorher_[4];
+  std::vector<float> haloVorher_;
   double welleVorher_[4] = {};
   std::uint64_t innen_ = 0;
 };

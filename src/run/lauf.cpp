@@ -13,6 +13,7 @@
 #include "records/laufzeitfehler.h"
 #include "records/textsatz.h"
 #include "run/arbeitsordner.h"
+#include "run/berichtsseite.h"
 #include "run/fortschritt.h"
 #include "run/namensabfrage.h"
 #include "run/protokoll.h"
@@ -107,9 +108,10 @@ void SetzeEin(Ausgabedatei& ausgabe, Protokoll& protokoll) {
 }
 
 // The steps of a run: the FEHLER line it ends with, or nothing on success;
-// what the smoothing did into bericht when asked for.
+// what the smoothing did into bericht, and its page into seite, when asked
+// for.
 std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& protokoll, Fortschrittsanzeige& anzeige,
-                                    std::optional<Glaettungsbericht>& bericht) {
+                                    std::optional<Glaettungsbericht>& bericht, std::string& seite) {
   const Arbeitsordner ordner(auftrag.ordner);
   protokoll.oeffne(ordner.datei(kProtokoll));
   protokoll.schuetze(ordner.datei(kSteuerdatei), "the control file");
@@ -117,12 +119,12 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   if (auto fehler = LeseSteuerdatei(ordner, protokoll, werte)) return fehler;
   const std::string eingabe = ordner.datei(std::string(OhneEndblanks(werte.cInputTopDatei)));
 
-  // The collar must be strictly narrower than half of each stored size, so
-  // that the collars at opposite sides never overlap; no size is logged and
-  // no memory taken for a grid that fails.
   // The fields outlive the copy, whose work done ahead fills them.
   Gitterfelder felder;
   Topkopie kopie(eingabe, auftrag.kopie);
+  // The collar must be strictly narrower than half of each stored size, so
+  // that the collars at opposite sides never overlap; no size is logged and
+  // no memory taken for a grid that fails.
   const Topgroessen g = kopie.leseGroessen();
   const std::int32_t K = werte.iAnzahlKragenreihen;
   if (K >= g.Nx / 2 || K >= g.Ny / 2) return protokoll.fehler({kZuGross});
@@ -141,7 +143,9 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
 
   kopie.vorDemGlaetten();
   std::optional<Kragenbild> vorher;
+  std::optional<Seitenvorlage> vorlage;
   if (auftrag.bericht) vorher.emplace(felder, K);
+  if (auftrag.berichtsseite) vorlage.emplace(felder);
   const std::int32_t P = std::min(werte.iAnzahlGlaettungsdurchlaeufe, auftrag.hoechsteDurchlaeufe);
   // Pass by pass: the passes carry nothing but H from one to the next.
   // Counted from 0, so that P = INT32_MAX ends too.
@@ -163,7 +167,15 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     anzeige.zeige("writing the grid", erledigt, gesamt);
   });
   SetzeEin(ausgabe, protokoll);
-  if (vorher) bericht = vorher->bericht(felder, P);
+  if (!vorher) return std::nullopt;
+  bericht = vorher->bericht(felder, P);
+  if (auftrag.berichtsseite) {
+    const std::string_view genannt = OhneEndblanks(werte.cOutputTopDatei);
+    seite = BerichtAlsSeite(*bericht,
+                            {std::string(OhneEndblanks(werte.cInputTopDatei)),
+                             genannt.empty() ? ausgabename : std::string(genannt), K, P, g.Nx, g.Ny, g.Nz},
+                            felder, *vorher, *vorlage);
+  }
   return std::nullopt;
 }
 
@@ -184,11 +196,12 @@ LaufEnde FuehreLaufAus(const Laufauftrag& auftrag) {
   Protokoll protokoll;
   try {
     std::optional<Glaettungsbericht> bericht;
-    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll, anzeige, bericht);
+    std::string seite;
+    std::optional<Fehlerzeile> fehler = Schritte(auftrag, protokoll, anzeige, bericht, seite);
     anzeige.loesche();
     // The normal stop: a log that cannot be closed is a file fault.
     protokoll.schliesse();
-    return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{0, {}, bericht};
+    return fehler ? LaufEnde{0, std::move(*fehler)} : LaufEnde{0, {}, bericht, std::move(seite)};
   } catch (const Laufzeitfehler& fehler) {
     anzeige.loesche();
     LeereProtokollStill(protokoll);

@@ -23,8 +23,10 @@ struct Laufauftrag {
   // Kilobytes the fields may take at most; 0: unknown, then only a failed
   // reservation counts.
   std::uint64_t speicherKB = PhysischerSpeicherKB();
-  // What the smoothing did, for a run that succeeds (bericht.h).
+  // What the smoothing did, for a run that succeeds (bericht.h), and with
+  // berichtsseite as a page too (berichtsseite.h).
   bool bericht = false;
+  bool berichtsseite = false;
   // Where a line shows how far a long run has come, when it is a terminal
   // (fortschritt.h); null: nowhere.
   std::FILE* fortschritt = nullptr;

@@ -28,8 +28,10 @@ struct LaufEnde {
   // The FEHLER line that ended a run with status 0; empty when the run
   // succeeded or a diagnostic ended it.
   Fehlerzeile fehler = {};
-  // What the smoothing did, when asked for and the run succeeded.
+  // What the smoothing did, when asked for and the run succeeded, and its
+  // page when that was asked for (berichtsseite.h).
   std::optional<Glaettungsbericht> bericht = {};
+  std::string seite = {};
 };
 
 // The diagnostic of a fault, as its lines on standard error. What comes

@@ -74,11 +74,13 @@ int main(int argc, char** argv) {
     Laufauftrag auftrag;
     auftrag.kopie.threads = schalter->threads;
     auftrag.bericht = schalter->bericht != Schalter::Bericht::Keiner;
+    auftrag.berichtsseite = schalter->bericht == Schalter::Bericht::Html;
     auftrag.fortschritt = stderr;
     const LaufEnde ende = FuehreLaufAus(auftrag);
     if (ende.bericht)
-      return Zeige(schalter->bericht == Schalter::Bericht::Json ? BerichtAlsJson(*ende.bericht)
-                                                                : BerichtAlsText(*ende.bericht));
+      return Zeige(schalter->bericht == Schalter::Bericht::Json   ? BerichtAlsJson(*ende.bericht)
+                   : schalter->bericht == Schalter::Bericht::Html ? ende.seite
+                                                                  : BerichtAlsText(*ende.bericht));
     if (schalter->streng && ende.status == 0 && !ende.fehler.satz.empty()) {
       // The log line without the blank that starts every log record; a
       // name in it keeps its bytes.

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::string_view kAufruf =
-    "usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json]] | --help | --version";
+    "usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json|html]] | --help | --version";
 constexpr unsigned kMeisteThreads = 1024;
 
 enum Art { kHilfe, kVersion, kStreng, kThreads, kBericht };
@@ -64,7 +64,8 @@ std::optional<Schalter> LeseSchalter(std::span<const char* const> argumente, std
     if (welcher == kBericht) {
       if (!wert || *wert == "text") schalter.bericht = Schalter::Bericht::Text;
       else if (*wert == "json") schalter.bericht = Schalter::Bericht::Json;
-      else return Abgelehnt(fehler, "--report takes no form but text or json");
+      else if (*wert == "html") schalter.bericht = Schalter::Bericht::Html;
+      else return Abgelehnt(fehler, "--report takes no form but text, json or html");
     }
   }
   schalter.streng = gesehen[kStreng];
@@ -78,7 +79,7 @@ std::string Versionszeile() { return "Kragenglaetter " KRAGEN_VERSION; }
 // The options' descriptions are those of the manual page's OPTIONS, word
 // for word (tests/end_to_end/handbuchseite_test.cpp): the page says the rest.
 std::string Hilfetext() {
-  return R"(Usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json]]
+  return R"(Usage: Kragenglaetter [--strict] [--threads N] [--report[=text|json|html]]
        Kragenglaetter -h | --help | -V | --version
 
 Smooths the heights of the topography file that the control file
@@ -105,10 +106,12 @@ Options:
       and on one for grids of fewer than 65536 grid records, where threads
       cost more than they save. The log, the output and every diagnostic are
       the same bytes whatever the number of threads (see THREADS).
-  --report, --report=json
+  --report, --report=json, --report=html
       After a run that succeeded, print on standard output what the smoothing
-      did, band by band (see REPORT), as a table (also --report=text) or as
-      one JSON object. A run that does not succeed prints no report. With a
+      did, band by band and in the halo (see REPORT), as a table (also
+      --report=text), as one JSON object, or as one HTML page with maps and
+      plots that opens in any browser. A run that does not succeed prints no
+      report. With a
       report asked for, the prompt for a blank output name goes to standard
       error, so that standard output holds the report alone, and a report
       that cannot be written there ends the tool with status 12.

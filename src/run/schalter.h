@@ -18,7 +18,7 @@ struct Schalter {
   Aufgabe aufgabe = Aufgabe::Lauf;
   bool streng = false;
   unsigned threads = 0;  // 0: as many as pay
-  enum class Bericht { Keiner, Text, Json };
+  enum class Bericht { Keiner, Text, Json, Html };
   Bericht bericht = Bericht::Keiner;
 };
 

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Schalterfall{"--report=json --threads 2", false, 0, true, false, Folge::ProtokollUndAusgabe},
         Schalterfall{"--report=text", true, 0, false, false, Folge::Protokoll},
         Schalterfall{"--report --strict", true, 1, false, true, Folge::Protokoll},
+        Schalterfall{"--report=html", false, 0, true, false, Folge::ProtokollUndAusgabe},
+        Schalterfall{"--report=html --strict", true, 1, false, true, Folge::Protokoll},
         Schalterfall{"--report=xml", false, 2, false, true, Folge::Nichts},
         Schalterfall{"--report --report=json", false, 2, false, true, Folge::Nichts}));
 

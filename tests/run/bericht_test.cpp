@@ -44,6 +44,11 @@ TEST(Bericht, KonstantesGelaendeIstUeberallNull) {
   }
   EXPECT_EQ(b.innenPunkte, 20 * 10);
   EXPECT_TRUE(b.innenUnveraendert);
+  // The halo: every stored point outside the 40 by 30 interior ones.
+  EXPECT_EQ(b.halo.punkte, 44 * 34 - 40 * 30);
+  EXPECT_EQ(b.halo.groessteAenderung, 0);
+  EXPECT_NE(BerichtAlsJson(b).find("\"halo\":{\"points\":296,\"max_change\":0,"), std::string::npos)
+      << BerichtAlsJson(b);
   EXPECT_NE(BerichtAlsJson(b).find("\"wave_reduction_percent\":null"), std::string::npos);
 }
 
