@@ -191,6 +191,12 @@ std::int64_t GitterindexNach(const Gitterwerte& w, const Indexbeginn& beginn, co
   return j * mass.breite + i;
 }
 
+// The grid's last record ends before p: the block's own records end there.
+void EndetMitDemGitter(Block& block, const char* p) {
+  block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
+  block.ende = true;
+}
+
 // Room for n more bytes at the end of aus; throws std::bad_alloc.
 char* Platz(Block& block, std::size_t n) {
   if (block.aus.size() - block.ausLaenge < n)
@@ -289,8 +295,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
         }
       }
       if (k + 1 == mass.punkte) {
-        block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
-        block.ende = true;
+        EndetMitDemGitter(block, p);
         ++r;
         break;
       }
@@ -397,8 +402,7 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Satzausgabe& ausgab
       ziel[laenge + 1] = '\n';
       block.ausLaenge += laenge + 2;
       if (k + 1 == mass.punkte) {
-        block.laenge = static_cast<std::size_t>(p - (block.ein.data() + block.anfang));
-        block.ende = true;
+        EndetMitDemGitter(block, p);
         ++r;
         break;
       }
