@@ -19,9 +19,14 @@ std::string AlsPng(std::span<const std::uint8_t> rgb, int breite, int hoehe) {
   };
   // One filter for every row (the one that suits smooth pictures) and a
   // middling level: trying all five filters a row and packing hardest cost
-  // many times as long for a few per cent.
-  stbi_write_force_png_filter = 4;
-  stbi_write_png_compression_level = 4;
+  // many times as long for a few per cent. The library keeps both in
+  // globals; they are set once, before any picture, as the maps are encoded
+  // on several threads at once.
+  [[maybe_unused]] static const bool eingestellt = [] {
+    stbi_write_force_png_filter = 4;
+    stbi_write_png_compression_level = 4;
+    return true;
+  }();
   if (!stbi_write_png_to_func(haenge, &png, breite, hoehe, 3, rgb.data(), breite * 3)) png.clear();
   return png;
 }
