@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <atomic>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "records/anzeige.h"
@@ -94,16 +94,20 @@ std::string Bildquelle(const std::vector<std::uint8_t>& rgb, std::int64_t breite
 }
 
 // Round numbers for an axis from lo to hi: 1, 2 or 5 times a power of ten
-// apart, and the decimals they need.
+// apart, and the decimals they need; counted, so that no range can make
+// the walk along them endless.
 struct Teilung {
   double erste, schritt;
-  int stellen;
+  int stellen, anzahl;
+  double wert(int s) const { return erste + s * schritt; }
 };
 Teilung Achsenteilung(double lo, double hi, int ziel) {
   const double roh = hi > lo ? (hi - lo) / ziel : 1;
   const double zehner = std::pow(10.0, std::floor(std::log10(roh)));
   const double schritt = roh / zehner < 1.5 ? zehner : roh / zehner < 3.5 ? 2 * zehner : roh / zehner < 7.5 ? 5 * zehner : 10 * zehner;
-  return {std::ceil(lo / schritt) * schritt, schritt, std::max(0, -static_cast<int>(std::floor(std::log10(schritt))))};
+  const double erste = std::ceil(lo / schritt) * schritt, n = std::floor((hi - erste) / schritt + 1e-9) + 1;
+  return {erste, schritt, std::max(0, -static_cast<int>(std::floor(std::log10(schritt)))),
+          std::isfinite(n) ? static_cast<int>(std::clamp(n, 0.0, 4.0 * ziel)) : 0};
 }
 
 class Seite {
@@ -261,7 +265,8 @@ class Seite {
                        "\" data-oben=\"" + Ganz(oben) + "\" data-hoehe=\"" + Ganz(hoehe) + "\" data-min=\"" +
                        Zahl(lo, 6) + "\" data-max=\"" + Zahl(hi, 6) + "\">\n";
     const Teilung t = Achsenteilung(lo, hi, 6);
-    for (double wert = t.erste; wert <= hi + t.schritt * 1e-9; wert += t.schritt) {
+    for (int s = 0; s < t.anzahl; ++s) {
+      const double wert = t.wert(s);
       const double y = static_cast<double>(oben) + (1 - Anteil(wert, lo, hi)) * static_cast<double>(hoehe);
       html += "<span class=\"marke\" style=\"left:" + Ganz(links + 26) + "px;top:" + Zahl(y - 6, 1) + "px\">" +
               Zahl(std::fabs(wert) < t.schritt * 1e-9 ? 0 : wert, t.stellen) + "</span>\n";
@@ -380,29 +385,30 @@ class Seite {
     std::snprintf(text, sizeof text, "<path d=\"M%g %gV%gH%g\" fill=\"none\" stroke=\"#222\"/>\n", kL, kO, kH - kU,
                   kB - kR);
     svg += text;
-    const Teilung ty = Achsenteilung(lo, hi, 5);
-    for (double h = ty.erste; h <= hi; h += ty.schritt) {
+    const auto striche = [&](const Teilung& t, const auto& strich) {
+      for (int s = 0; s < t.anzahl; ++s) {
+        strich(t.wert(s), Zahl(t.wert(s), t.stellen).c_str());
+        svg += text;
+      }
+    };
+    striche(Achsenteilung(lo, hi, 5), [&](double h, const char* marke) {
       std::snprintf(text, sizeof text,
                     "<path d=\"M%g %.2fH%g\" stroke=\"#ddd\"/><text x=\"%g\" y=\"%.2f\" text-anchor=\"end\" "
                     "font-size=\"12\">%s</text>\n",
-                    kL, py(h), kB - kR, kL - 6, py(h) + 4, Zahl(h, ty.stellen).c_str());
-      svg += text;
-    }
-    const Teilung tx = Achsenteilung(erster, letzter, 10);
-    for (double v = tx.erste; v <= letzter; v += tx.schritt) {
+                    kL, py(h), kB - kR, kL - 6, py(h) + 4, marke);
+    });
+    striche(Achsenteilung(erster, letzter, 10), [&](double v, const char* marke) {
       std::snprintf(text, sizeof text,
                     "<path d=\"M%.2f %gv5\" stroke=\"#222\"/><text x=\"%.2f\" y=\"%g\" text-anchor=\"middle\" "
                     "font-size=\"12\">%s</text>\n",
-                    px(v), kH - kU, px(v), kH - kU + 18, Zahl(v, tx.stellen).c_str());
-      svg += text;
-    }
+                    px(v), kH - kU, px(v), kH - kU + 18, marke);
+    });
     std::snprintf(text, sizeof text,
                   "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\" font-size=\"12\">%s, as the output numbers the "
                   "points</text>\n<text x=\"14\" y=\"%g\" font-size=\"12\" transform=\"rotate(-90 14 %g)\" "
                   "text-anchor=\"middle\">height (m)</text>\n",
                   (kL + kB - kR) / 2, kH - 6, zeile ? "x" : "y", (kO + kH - kU) / 2, (kO + kH - kU) / 2);
     svg += text;
-    // The lines, broken where a height is no number.
     // The lines, broken where a height is no number; a line of more points
     // than the plot has pixels shows the lowest and the highest of each
     // pixel's points, so that a wave too fine to draw shows its band.

@@ -197,6 +197,19 @@ void EndetMitDemGitter(Block& block, const char* p) {
   block.ende = true;
 }
 
+// The record of laenge bytes at ziel, the end of aus, ends in CR LF.
+void EndeSatz(Block& block, char* ziel, std::size_t laenge) {
+  ziel[laenge] = '\r';
+  ziel[laenge + 1] = '\n';
+  block.ausLaenge += laenge + 2;
+}
+
+// The block holds saetze records; its own are summed where none failed.
+void SchliesseBlock(Block& block, std::int64_t saetze) {
+  block.saetze = saetze;
+  if (block.fehler < 0) SummiereTeil(block);
+}
+
 // Room for n more bytes at the end of aus; throws std::bad_alloc.
 char* Platz(Block& block, std::size_t n) {
   if (block.aus.size() - block.ausLaenge < n)
@@ -285,11 +298,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
           char* ziel = Platz(block, std::max(satz.size(), nZeilenanfang) + 2);
           const std::ptrdiff_t laenge = Vorausschrift::rendere(zeilenanfang, ziel, satz, i, j, leser.werte(), kern);
           block.geschrieben = laenge >= 0;
-          if (block.geschrieben) {
-            ziel[laenge] = '\r';
-            ziel[laenge + 1] = '\n';
-            block.ausLaenge += static_cast<std::size_t>(laenge) + 2;
-          }
+          if (block.geschrieben) EndeSatz(block, ziel, static_cast<std::size_t>(laenge));
         } catch (const std::bad_alloc&) {  // then not ahead: the block is read all the same
           block.geschrieben = false;
         }
@@ -300,8 +309,7 @@ bool LeseGitterBlockweise(Eingabedatei& datei, Gitterfelder& felder, Indexbeginn
         break;
       }
     }
-    block.saetze = r;
-    if (block.fehler < 0) SummiereTeil(block);
+    SchliesseBlock(block, r);
   };
 
   const auto bereite = [&](std::size_t platz) { bloecke[platz].ein.reserve(teilung.groesse() + 1 + kRand); };
@@ -398,17 +406,14 @@ std::int64_t SchreibeGitterBlockweise(Eingabedatei& eingabe, Satzausgabe& ausgab
         block.fehler = r;
         break;
       }
-      ziel[laenge] = '\r';
-      ziel[laenge + 1] = '\n';
-      block.ausLaenge += laenge + 2;
+      EndeSatz(block, ziel, laenge);
       if (k + 1 == mass.punkte) {
         EndetMitDemGitter(block, p);
         ++r;
         break;
       }
     }
-    block.saetze = r;
-    if (block.fehler < 0) SummiereTeil(block);
+    SchliesseBlock(block, r);
   };
 
   // The blocks written so far, and where the input stands after them.
