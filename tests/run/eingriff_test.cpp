@@ -47,7 +47,7 @@ int LaufImKind(const Arbeitsverzeichnis& wd, const std::function<void(Pruefpunkt
     eingriff.beiJedemPruefpunkt(haken);
     FangeUnterbrechungenAb();
     std::freopen("/dev/null", "w", stderr);
-    _exit(FuehreLaufAus({wd.pfad(), 2}).status);
+    _exit(FuehreLaufAus({wd.pfad(), {2}}).status);
   }
   int roh = 0;
   waitpid(kind, &roh, 0);

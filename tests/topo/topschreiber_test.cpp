@@ -49,7 +49,7 @@ TEST(SchreibeTopDatei, GeaenderteEingabeWirdNichtKopiert) {
     const Laufausgang ausgang = Fange([&] {
       Ausgabedatei ausgabe;
       ASSERT_TRUE(ausgabe.oeffneZumErsetzen((wd.pfad() / "glatt.top").string()));
-      SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.beginn, kopf.nKopfzeilen, 1}, felder, ausgabe);
+      SchreibeTopDatei({eingabe, kopf.kennung, kopf.inhalt, kopf.beginn, kopf.nKopfzeilen, {1}}, felder, ausgabe);
       ausgabe.ersetze();
       ausgabe.bestaetige();
     });
