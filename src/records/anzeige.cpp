@@ -41,7 +41,9 @@ std::size_t Utf8Zeichen(std::string_view text, std::size_t p) {
   const bool unsichtbar = zeichen == 0x00AD || (zeichen >= 0x200B && zeichen <= 0x200D) || zeichen == 0x2028 ||
                           zeichen == 0x2029 || (zeichen >= 0x2060 && zeichen <= 0x2064) || zeichen == 0xFEFF ||
                           (zeichen >= 0xE0000 && zeichen <= 0xE007F);
-  return zeichen >= 0xA0 && !richtung && !unsichtbar ? laenge : 0;
+  // Kept out of text for good: a page's parser takes them as faults.
+  const bool nichtzeichen = (zeichen & 0xFFFE) == 0xFFFE || (zeichen >= 0xFDD0 && zeichen <= 0xFDEF);
+  return zeichen >= 0xA0 && !richtung && !unsichtbar && !nichtzeichen ? laenge : 0;
 }
 
 std::vector<Einheit> Einheiten(std::string_view text) {

@@ -154,17 +154,17 @@ Glaettungsbericht Kragenbild::bericht(const Gitterfelder& f, std::int32_t P) con
 }
 
 void Kragenbild::fuerJedeAenderung(
-    const Gitterfelder& f, const std::function<void(std::int32_t i, std::int32_t j, double aenderung)>& tat) const {
+    const Gitterfelder& f,
+    const std::function<void(std::int32_t i, std::int32_t j, double vorher, double aenderung)>& tat) const {
+  const auto melde = [&](std::int32_t i, std::int32_t j, double vorher) {
+    tat(i, j, vorher, static_cast<double>(f.H(i, j)) - vorher);
+  };
   for (int band = 0; band < 4; ++band) {
     std::size_t k = 0;
-    FuerJedenPunkt(Form(band, f.Nx, f.Ny, K_), [&](std::int32_t i, std::int32_t j) {
-      tat(i, j, static_cast<double>(f.H(i, j)) - vorher_[band][k++]);
-    });
+    FuerJedenPunkt(Form(band, f.Nx, f.Ny, K_), [&](std::int32_t i, std::int32_t j) { melde(i, j, vorher_[band][k++]); });
   }
   std::size_t k = 0;
-  FuerJedenHalopunkt(f.Nx, f.Ny, [&](std::int32_t i, std::int32_t j) {
-    tat(i, j, static_cast<double>(f.H(i, j)) - haloVorher_[k++]);
-  });
+  FuerJedenHalopunkt(f.Nx, f.Ny, [&](std::int32_t i, std::int32_t j) { melde(i, j, haloVorher_[k++]); });
 }
 
 std::string BerichtAlsText(const Glaettungsbericht& bericht) {

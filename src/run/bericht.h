@@ -47,9 +47,11 @@ class Kragenbild {
   Kragenbild(const Gitterfelder& felder, std::int32_t K);
 
   // Every point of the collar and the halo, the only ones the smoothing
-  // changes, with its change after minus before (field indices).
-  void fuerJedeAenderung(const Gitterfelder& nachher,
-                         const std::function<void(std::int32_t i, std::int32_t j, double aenderung)>& tat) const;
+  // changes, with its height before and its change after minus before
+  // (field indices).
+  void fuerJedeAenderung(
+      const Gitterfelder& nachher,
+      const std::function<void(std::int32_t i, std::int32_t j, double vorher, double aenderung)>& tat) const;
 
   // The report, from the fields after the smoothing.
   Glaettungsbericht bericht(const Gitterfelder& felder, std::int32_t P) const;

@@ -164,6 +164,7 @@ class Seite {
     // The pictures encoded side by side, each on a thread of its own where
     // one can be had: the encoding is most of the page's cost.
     std::vector<std::thread> helfer;
+    helfer.reserve(std::size(karten));  // no thread started that could not be kept
     std::atomic<bool> ohneSpeicher{false};
     const auto kodiere = [this, &ohneSpeicher](Karte& karte) {
       try {
@@ -175,7 +176,7 @@ class Seite {
     for (Karte& karte : std::span(karten).subspan(1)) {
       try {
         helfer.push_back(StarteThread([&kodiere, &karte] { kodiere(karte); }));
-      } catch (const std::system_error&) {
+      } catch (const std::exception&) {  // no thread, or no memory for its start: here
         kodiere(karte);
       }
     }
@@ -338,7 +339,7 @@ class Seite {
       l.vorher = l.nachher;
     }
     aenderung_.assign(static_cast<std::size_t>(karte_.breite * karte_.hoehe), 0);
-    vorher_.fuerJedeAenderung(nachher_, [&](std::int32_t i, std::int32_t j, double d) {
+    vorher_.fuerJedeAenderung(nachher_, [&](std::int32_t i, std::int32_t j, double vorher, double d) {
       // Field index (i, j) is stored point (i + 1, j + 1).
       const std::int64_t px = (std::int64_t{i} + 1) / karte_.f, py = (karte_.zeilen - 2 - j) / karte_.f;
       double& p = aenderung_[static_cast<std::size_t>(py * karte_.breite + px)];
@@ -347,7 +348,7 @@ class Seite {
       for (Linie& l : linien_) {
         const std::int32_t auf = l.zeile ? j : i, entlang = l.zeile ? i : j;
         if (auf == l.fest && entlang >= 1 && entlang <= static_cast<std::int32_t>(l.vorher.size()))
-          l.vorher[static_cast<std::size_t>(entlang - 1)] = l.nachher[static_cast<std::size_t>(entlang - 1)] - d;
+          l.vorher[static_cast<std::size_t>(entlang - 1)] = vorher;
       }
     });
   }

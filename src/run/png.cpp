@@ -1,9 +1,66 @@
 #include "run/png.h"
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// The library uses what its allocator gives without asking whether it gave
+// anything. Its allocations therefore throw std::bad_alloc where there is no
+// memory, and each is kept in a list of its thread's, so that a picture
+// given up on the way frees all it had taken.
+struct alignas(std::max_align_t) Stueck {
+  Stueck* vor;
+  Stueck* nach;
+};
+thread_local Stueck* tErstes = nullptr;
+
+void Haenge(Stueck* s) {
+  s->vor = nullptr;
+  s->nach = tErstes;
+  if (tErstes) tErstes->vor = s;
+  tErstes = s;
+}
+
+void Loese(Stueck* s) {
+  (s->vor ? s->vor->nach : tErstes) = s->nach;
+  if (s->nach) s->nach->vor = s->vor;
+}
+
+void* Vergroessere(void* alt, std::size_t n) {
+  if (n > SIZE_MAX - sizeof(Stueck)) throw std::bad_alloc();
+  Stueck* s = alt ? static_cast<Stueck*>(alt) - 1 : nullptr;
+  if (s) Loese(s);
+  auto* neu = static_cast<Stueck*>(std::realloc(s, sizeof(Stueck) + n));
+  if (!neu) {
+    if (s) Haenge(s);
+    throw std::bad_alloc();
+  }
+  Haenge(neu);
+  return neu + 1;
+}
+
+void Gib(void* p) {
+  if (!p) return;
+  Stueck* s = static_cast<Stueck*>(p) - 1;
+  Loese(s);
+  std::free(s);
+}
+
+void GibAlles() {
+  while (tErstes) Gib(tErstes + 1);
+}
+
+}  // namespace
 
 // The library's one implementation, without its file functions: the bytes
 // go to a string.
+#define STBIW_MALLOC(n) Vergroessere(nullptr, n)
+#define STBIW_REALLOC(p, n) Vergroessere(p, n)
+#define STBIW_FREE(p) Gib(p)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
@@ -27,7 +84,12 @@ std::string AlsPng(std::span<const std::uint8_t> rgb, int breite, int hoehe) {
     stbi_write_png_compression_level = 4;
     return true;
   }();
-  if (!stbi_write_png_to_func(haenge, &png, breite, hoehe, 3, rgb.data(), breite * 3)) png.clear();
+  try {
+    if (!stbi_write_png_to_func(haenge, &png, breite, hoehe, 3, rgb.data(), breite * 3)) png.clear();
+  } catch (const std::bad_alloc&) {
+    GibAlles();
+    throw;
+  }
   return png;
 }
 

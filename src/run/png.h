@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-// Three bytes a pixel; empty where the picture cannot be encoded.
+// Three bytes a pixel; empty where the picture cannot be encoded; throws
+// std::bad_alloc where memory runs out, having freed what it took.
 std::string AlsPng(std::span<const std::uint8_t> rgb, int breite, int hoehe);
 
 std::string AlsBase64(std::string_view bytes);

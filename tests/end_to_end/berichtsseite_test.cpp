@@ -248,4 +248,104 @@ TEST(VerkleinerteKarte, ZeigtDieGroessteAenderung) {
       << farbe[0] << " " << farbe[1] << " " << farbe[2];
 }
 
+// Under any limit of address space a page ends as the page of an unlimited
+// run or with the memory diagnostic, never by a signal: the picture
+// encoder's allocations fail in order too. Below the least that suffices,
+// the page's pictures are what runs out.
+TEST_F(Berichtsseite, JedeSpeichergrenzeEndetGeordnet) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take address space of their own";
+#endif
+  if (UnterWine()) GTEST_SKIP() << "Linux limits";
+  const Laufergebnis frei = wd_.starte("", true, Pruefling(), "--report=html");
+  ASSERT_EQ(frei.status, 0) << frei.fehler;
+  const auto laufeMit = [&](int kb) {
+    const Laufergebnis lauf =
+        wd_.starte("", true, "ulimit -v " + std::to_string(kb) + " && " + Pruefling(), "--report=html");
+    EXPECT_TRUE(lauf.status == 0 || lauf.status == 16) << kb << " KB: " << lauf.status << "\n" << lauf.fehler;
+    if (lauf.status == 0) {
+      EXPECT_EQ(lauf.ausgabe, frei.ausgabe) << kb << " KB";
+    } else {
+      EXPECT_NE(lauf.fehler.find("(912)"), std::string::npos) << kb << " KB: " << lauf.fehler;
+    }
+    EXPECT_LE(Auflistung(wd_.pfad()).size(), 4u) << kb << " KB";
+    return lauf.status;
+  };
+  int zuwenig = 10 * 1024, genug = 256 * 1024;
+  ASSERT_EQ(laufeMit(genug), 0);
+  while (genug - zuwenig > 64) {
+    const int mitte = (zuwenig + genug) / 2;
+    (laufeMit(mitte) == 0 ? genug : zuwenig) = mitte;
+  }
+  for (int kb = genug - 256; kb > std::max(zuwenig - 16 * 1024, 10 * 1024); kb -= 512) laufeMit(kb);
+}
+
+// Heights all alike, or no numbers but a halo far beyond any height: the
+// page's scales and axes still have a few round values, and the page is
+// written at once.
+TEST(EntarteteHoehen, SeiteEntstehtSogleich) {
+  struct Fall {
+    const char* name;
+    const char* innen;
+    const char* halo;
+  };
+  for (const Fall& fall : {Fall{"NaN, halo 1e17", "NaN", "1e17"}, Fall{"NaN, halo -1e17", "NaN", "-1e17"},
+                           Fall{"NaN, halo 9.1e15", "NaN", "9.1e15"}, Fall{"alle 1234.5", "1234.5", "1234.5"},
+                           Fall{"Inf, halo NaN", "Inf", "NaN"}}) {
+    SCOPED_TRACE(fall.name);
+    Arbeitsverzeichnis wd;
+    wd.schreibe("gelaende.top", Topdatei{30, 30, 2, -1, -1, {}, [&](int ix, int iy) {
+                                  const bool halo = ix < 2 || iy < 2 || ix > 29 || iy > 29;
+                                  return FesterPunkt(ix, iy, "100.", "100.", halo ? fall.halo : fall.innen,
+                                                     "    3  0.06");
+                                }}.text());
+    wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
+    const Laufergebnis seite =
+        wd.starte("", true, "ulimit -v 2000000 && timeout 60 " + Pruefling(), "--report=html");
+    EXPECT_EQ(seite.status, 0) << seite.fehler;
+    EXPECT_TRUE(seite.ausgabe.ends_with("</html>\n")) << seite.ausgabe.size();
+    EXPECT_LT(seite.ausgabe.size(), 200000u);
+  }
+}
+
+// The plot's line before the smoothing has a point for every height of the
+// input along its line, also where the smoothing spread a NaN into the
+// collar and the line after has none there.
+TEST(Profil, VorherWieDieEingabe) {
+  Arbeitsverzeichnis wd;
+  const std::string top = Topdatei{30, 30, 2, -1, -1, {}, [](int ix, int iy) {
+                                     char h[16];
+                                     std::snprintf(h, sizeof h, "%d.", 300 + 10 * (ix % 2));
+                                     return FesterPunkt(ix, iy, "100.", "100.", ix == 10 && iy == 3 ? "NaN" : h,
+                                                        "    3  0.06");
+                                   }}.text();
+  wd.schreibe("gelaende.top", top);
+  wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n12\r\n");
+  const Laufergebnis seite = wd.starte("", true, Pruefling(), "--report=html");
+  ASSERT_EQ(seite.status, 0) << seite.fehler;
+  const std::vector<double> vorher = Hoehen(top, Zeilen(Standardkopf(30, 30, 2))),
+                            nachher = Hoehen(wd.lies("glatt.top"), Zeilen(Standardkopf(30, 30, 2)));
+  // The south line next to the halo of two rows: y = 2, x 2 ... 29.
+  std::size_t vorherZahlen = 0, nachherZahlen = 0;
+  for (int x = 2; x <= 29; ++x) {
+    vorherZahlen += std::isfinite(vorher[static_cast<std::size_t>(2 * 32 + x)]);
+    nachherZahlen += std::isfinite(nachher[static_cast<std::size_t>(2 * 32 + x)]);
+  }
+  ASSERT_EQ(vorherZahlen, 28u);
+  ASSERT_LT(nachherZahlen, 28u);  // the NaN has spread along the line
+  // The points of the plot's lines, drawn before (grey) and after (blue).
+  std::istringstream svg(Zwischen(seite.ausgabe, "<svg id=\"profil-south\"", "</svg>"));
+  std::size_t punkte[2] = {};
+  for (std::string zeile; std::getline(svg, zeile);) {
+    for (const int linie : {0, 1}) {
+      const std::string d = Zwischen(zeile, "<path d=\"", linie == 0 ? "\" fill=\"none\" stroke=\"#888\""
+                                                                       : "\" fill=\"none\" stroke=\"#1f5fbf\"");
+      if (zeile.starts_with("<path d=\"M"))
+        punkte[linie] += static_cast<std::size_t>(std::count_if(d.begin(), d.end(), [](char c) { return c == 'M' || c == 'L'; }));
+    }
+  }
+  EXPECT_EQ(punkte[0], vorherZahlen);
+  EXPECT_EQ(punkte[1], nachherZahlen);
+}
+
 }  // namespace

@@ -396,6 +396,9 @@ TEST(Satzfenster, TabsUndRichtungszeichenMaskiert) {
   // separator, a byte order mark and a tag; a soft hyphen.
   EXPECT_EQ(ZeigeText("a\xE2\x80\x8B" "b\xE2\x80\xA8" "c\xEF\xBB\xBF" "d\xF3\xA0\x81\x81" "e\xC2\xAD"),
             "a\\xE2\\x80\\x8Bb\\xE2\\x80\\xA8c\\xEF\\xBB\\xBFd\\xF3\\xA0\\x81\\x81e\\xC2\\xAD");
+  // Noncharacters, which no text may hold.
+  EXPECT_EQ(ZeigeText("a\xEF\xBF\xBE" "b\xEF\xB7\x90" "c\xF4\x8F\xBF\xBF" "d\xEF\xBF\xBD"),
+            "a\\xEF\\xBF\\xBEb\\xEF\\xB7\\x90c\\xF4\\x8F\\xBF\\xBFd\xEF\xBF\xBD");
 }
 
 // Values and names from the input are escaped as records are; values are cut.
