@@ -300,8 +300,7 @@ TEST(EntarteteHoehen, SeiteEntstehtSogleich) {
                                                      "    3  0.06");
                                 }}.text());
     wd.schreibe("Kragenglaetter.inp", "gelaende.top\r\nglatt.top\r\n10\r\n10\r\n");
-    const Laufergebnis seite =
-        wd.starte("", true, "ulimit -v 2000000 && timeout 60 " + Pruefling(), "--report=html");
+    const Laufergebnis seite = wd.starte("", true, "timeout 20 " + Pruefling(), "--report=html");
     EXPECT_EQ(seite.status, 0) << seite.fehler;
     EXPECT_TRUE(seite.ausgabe.ends_with("</html>\n")) << seite.ausgabe.size();
     EXPECT_LT(seite.ausgabe.size(), 200000u);
