@@ -15,6 +15,7 @@
 #include "records/anzeige.h"
 #include "run/png.h"
 #include "system/rechner.h"
+#include "system/unterbrechung.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ class Seite {
       }
     };
     for (Karte& karte : std::span(karten).subspan(1)) {
+      Unterbrechungssperre sperre;  // only the run's own thread takes an interruption's signals
       try {
         helfer.push_back(StarteThread([&kodiere, &karte] { kodiere(karte); }));
       } catch (const std::exception&) {  // no thread, or no memory for its start: here

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "records/anzeige.h"
@@ -23,6 +27,7 @@
 #include "system/dateien.h"
 #include "system/grossspeicher.h"
 #include "system/pruefpunkt.h"
+#include "system/rechner.h"
 #include "system/unterbrechung.h"
 
 namespace {
@@ -107,6 +112,61 @@ void SetzeEin(Ausgabedatei& ausgabe, Protokoll& protokoll) {
   ausgabe.bestaetige();
 }
 
+// Work done beside the run's own, on a thread of its own where one can be
+// had, else when it is waited for; what it throws is thrown by warte().
+// Unwaited for, it is joined and its outcome dropped.
+class Nebenher {
+ public:
+  explicit Nebenher(std::function<void()> arbeit) : arbeit_(std::move(arbeit)) {
+    // No signal of an interruption for it: only the run's own thread takes them.
+    Unterbrechungssperre sperre;
+    try {
+      thread_ = StarteThread([this] {
+        try {
+          arbeit_();
+        } catch (...) {
+          fehler_ = std::current_exception();
+        }
+      });
+    } catch (const std::exception&) {  // no thread, or no memory for it
+    }
+  }
+  ~Nebenher() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Nebenher(const Nebenher&) = delete;
+  Nebenher& operator=(const Nebenher&) = delete;
+
+  void warte() {
+    if (thread_.joinable()) thread_.join();
+    else if (arbeit_) arbeit_();
+    arbeit_ = nullptr;
+    if (fehler_) std::rethrow_exception(std::exchange(fehler_, nullptr));
+  }
+
+ private:
+  std::function<void()> arbeit_;
+  std::exception_ptr fehler_;
+  std::thread thread_;
+};
+
+// What the smoothing did, from the fields after it; with the page where
+// its map was taken.
+void Berichte(const Steuerwerte& werte, const Topgroessen& g, const std::string& ausgabename,
+              const Gitterfelder& felder, const Kragenbild& vorher, const std::optional<Seitenvorlage>& vorlage,
+              std::int32_t P, std::optional<Glaettungsbericht>& bericht, std::string& seite) {
+  Glaettungsbericht b = vorher.bericht(felder, P);
+  if (vorlage) {
+    const std::string_view genannt = OhneEndblanks(werte.cOutputTopDatei);
+    seite = BerichtAlsSeite(b,
+                            {std::string(OhneEndblanks(werte.cInputTopDatei)),
+                             genannt.empty() ? ausgabename : std::string(genannt), werte.iAnzahlKragenreihen, P,
+                             g.Nx, g.Ny, g.Nz},
+                            felder, vorher, *vorlage);
+  }
+  bericht = std::move(b);
+}
+
 // The steps of a run: the FEHLER line it ends with, or nothing on success;
 // what the smoothing did into bericht, and its page into seite, when asked
 // for.
@@ -157,6 +217,11 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   Ausgabedatei ausgabe;
   const std::string ausgabename = Ausgabename(ordner, werte, anzeige, protokoll, auftrag.bericht ? std::cerr : std::cout,
                                               auftrag.bericht ? stderr : stdout);
+  // The report and its page read the smoothed fields, as the writing does:
+  // made while the output is written, they add little to a run's time.
+  std::optional<Nebenher> berichten;
+  if (vorher)
+    berichten.emplace([&] { Berichte(werte, g, ausgabename, felder, *vorher, vorlage, P, bericht, seite); });
   // The log as opened, whatever its name leads to by now.
   std::vector<Dateikennung> offene;
   if (Dateikennung log; protokoll.kennung(log)) offene.push_back(log);
@@ -167,15 +232,7 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
     anzeige.zeige("writing the grid", erledigt, gesamt);
   });
   SetzeEin(ausgabe, protokoll);
-  if (!vorher) return std::nullopt;
-  bericht = vorher->bericht(felder, P);
-  if (auftrag.berichtsseite) {
-    const std::string_view genannt = OhneEndblanks(werte.cOutputTopDatei);
-    seite = BerichtAlsSeite(*bericht,
-                            {std::string(OhneEndblanks(werte.cInputTopDatei)),
-                             genannt.empty() ? ausgabename : std::string(genannt), K, P, g.Nx, g.Ny, g.Nz},
-                            felder, *vorher, *vorlage);
-  }
+  if (berichten) berichten->warte();
   return std::nullopt;
 }
 
