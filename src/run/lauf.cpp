@@ -231,8 +231,10 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   kopie.schreibe(felder, ausgabe, [&](std::int64_t erledigt, std::int64_t gesamt) {
     anzeige.zeige("writing the grid", erledigt, gesamt);
   });
-  SetzeEin(ausgabe, protokoll);
+  // A report that cannot be made (no memory for it) ends the run before the
+  // output is put in place: a success line never comes with a failed run.
   if (berichten) berichten->warte();
+  SetzeEin(ausgabe, protokoll);
   return std::nullopt;
 }
 

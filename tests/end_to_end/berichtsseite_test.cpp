@@ -249,7 +249,8 @@ TEST(VerkleinerteKarte, ZeigtDieGroessteAenderung) {
 }
 
 // Under any limit of address space a page ends as the page of an unlimited
-// run or with the memory diagnostic, never by a signal: the picture
+// run, or the run with the memory diagnostic before its output is put in
+// place, never by a signal and never with a success line: the picture
 // encoder's allocations fail in order too. Below the least that suffices,
 // the page's pictures are what runs out.
 TEST_F(Berichtsseite, JedeSpeichergrenzeEndetGeordnet) {
@@ -259,14 +260,22 @@ TEST_F(Berichtsseite, JedeSpeichergrenzeEndetGeordnet) {
   if (UnterWine()) GTEST_SKIP() << "Linux limits";
   const Laufergebnis frei = wd_.starte("", true, Pruefling(), "--report=html");
   ASSERT_EQ(frei.status, 0) << frei.fehler;
+  const std::string neu = wd_.lies("glatt.top");
+  const std::string erfolg = "  Gegl\xE4ttete ORVANT-PC-Top-Datei erfolgreich geschrieben!\r\n";
   const auto laufeMit = [&](int kb) {
+    wd_.schreibe("glatt.top", "alte Ausgabe\r\n");
     const Laufergebnis lauf =
         wd_.starte("", true, "ulimit -v " + std::to_string(kb) + " && " + Pruefling(), "--report=html");
     EXPECT_TRUE(lauf.status == 0 || lauf.status == 16) << kb << " KB: " << lauf.status << "\n" << lauf.fehler;
+    const bool erfolgreich = wd_.lies("Kragenglaetter.log").ends_with(erfolg);
     if (lauf.status == 0) {
       EXPECT_EQ(lauf.ausgabe, frei.ausgabe) << kb << " KB";
+      EXPECT_TRUE(erfolgreich) << kb << " KB";
+      EXPECT_EQ(wd_.lies("glatt.top"), neu) << kb << " KB";
     } else {
       EXPECT_NE(lauf.fehler.find("(912)"), std::string::npos) << kb << " KB: " << lauf.fehler;
+      EXPECT_FALSE(erfolgreich) << kb << " KB";
+      EXPECT_EQ(wd_.lies("glatt.top"), "alte Ausgabe\r\n") << kb << " KB";
     }
     EXPECT_LE(Auflistung(wd_.pfad()).size(), 4u) << kb << " KB";
     return lauf.status;
