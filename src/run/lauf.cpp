@@ -231,10 +231,12 @@ std::optional<Fehlerzeile> Schritte(const Laufauftrag& auftrag, Protokoll& proto
   kopie.schreibe(felder, ausgabe, [&](std::int64_t erledigt, std::int64_t gesamt) {
     anzeige.zeige("writing the grid", erledigt, gesamt);
   });
-  // A report that cannot be made (no memory for it) ends the run before the
-  // output is put in place: a success line never comes with a failed run.
-  if (berichten) berichten->warte();
   SetzeEin(ausgabe, protokoll);
+  // The report, like its printing, comes after the run's success: one that
+  // finds no memory leaves output and log as they are and ends the run with
+  // the memory fault. Waited for here, it overlaps with putting the output
+  // in place, which lets go of the previous output's blocks.
+  if (berichten) berichten->warte();
   return std::nullopt;
 }
 

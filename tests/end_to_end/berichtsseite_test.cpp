@@ -249,10 +249,11 @@ TEST(VerkleinerteKarte, ZeigtDieGroessteAenderung) {
 }
 
 // Under any limit of address space a page ends as the page of an unlimited
-// run, or the run with the memory diagnostic before its output is put in
-// place, never by a signal and never with a success line: the picture
-// encoder's allocations fail in order too. Below the least that suffices,
-// the page's pictures are what runs out.
+// run, or the run with the memory diagnostic and no page, never by a
+// signal: the picture encoder's allocations fail in order too. Output and
+// log agree whatever ran out: the new output with its success line, or the
+// previous one without. Below the least that suffices, the page's pictures
+// are what runs out.
 TEST_F(Berichtsseite, JedeSpeichergrenzeEndetGeordnet) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers take address space of their own";
@@ -268,14 +269,13 @@ TEST_F(Berichtsseite, JedeSpeichergrenzeEndetGeordnet) {
         wd_.starte("", true, "ulimit -v " + std::to_string(kb) + " && " + Pruefling(), "--report=html");
     EXPECT_TRUE(lauf.status == 0 || lauf.status == 16) << kb << " KB: " << lauf.status << "\n" << lauf.fehler;
     const bool erfolgreich = wd_.lies("Kragenglaetter.log").ends_with(erfolg);
+    EXPECT_EQ(wd_.lies("glatt.top"), erfolgreich ? neu : "alte Ausgabe\r\n") << kb << " KB";
     if (lauf.status == 0) {
       EXPECT_EQ(lauf.ausgabe, frei.ausgabe) << kb << " KB";
       EXPECT_TRUE(erfolgreich) << kb << " KB";
-      EXPECT_EQ(wd_.lies("glatt.top"), neu) << kb << " KB";
     } else {
       EXPECT_NE(lauf.fehler.find("(912)"), std::string::npos) << kb << " KB: " << lauf.fehler;
-      EXPECT_FALSE(erfolgreich) << kb << " KB";
-      EXPECT_EQ(wd_.lies("glatt.top"), "alte Ausgabe\r\n") << kb << " KB";
+      EXPECT_EQ(lauf.ausgabe, "") << kb << " KB";
     }
     EXPECT_LE(Auflistung(wd_.pfad()).size(), 4u) << kb << " KB";
     return lauf.status;
